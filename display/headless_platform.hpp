@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "display/keyboard_buffer.hpp"
+#include "display/platform.hpp"
+
+namespace display {
+
+// Thrown by HeadlessPlatform::end_process: the program asked to end with `status`.
+struct ProgramEnded {
+    int status = 0;
+};
+
+// Thrown when the program waits for a key that the script will never deliver.
+struct ScriptExhausted {};
+
+// A platform without a window, for tests, benchmarks and fuzzing. Time passes only when the
+// program sleeps or yields (each is one "poll"), and scripted keys arrive at polls, so a run
+// is exact and repeatable and never sleeps for real.
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
+
+    // Queues a key that arrives at the first poll after `after_polls` polls have passed since
+    // the previous key arrived (or since the start).
+    void press(Key key, std::uint64_t after_polls = 0);
+    // Queues the characters of `text`, one per poll; '\r' is Enter, '\b' Backspace, '\t' Tab
+    // and '\x1b' Escape, with their scan codes.
+    void type(std::string_view text, std::uint64_t after_polls = 0);
+
+    bool keys_pending() const { return !script_.empty(); }
+    std::uint64_t polls() const { return polls_; }
+    std::uint64_t elapsed_ms() const { return elapsed_ms_; }
+    const std::string& title() const { return title_; }
+    bool smoothing() const { return smoothing_; }
+    bool centred() const { return centred_; }
+
+    // After this many sleeps in a row with no key left to deliver, the program is taken to
+    // wait for ever and ScriptExhausted is thrown.
+    std::uint64_t idle_sleep_limit = 10000;
+
+    void open_window() override { window_ = true; }
+    void enable_resize_smoothing() override { smoothing_ = true; }
+    bool window_exists() override { return window_; }
+    void centre_window() override { centred_ = true; }
+    void set_title(const std::string& title) override { title_ = title; }
+    void sleep_ms(int duration_ms) override;
+    void yield() override;
+    [[noreturn]] void end_process(int status) override;
+
+private:
+    struct Scripted {
+        Key key;
+        std::uint64_t after_polls = 0;
+    };
+    void poll();
+
+    KeyboardBuffer& keyboard_;
+    std::deque<Scripted> script_;
+    std::uint64_t polls_ = 0;
+    std::uint64_t polls_since_key_ = 0;
+    std::uint64_t idle_sleeps_ = 0;
+    std::uint64_t elapsed_ms_ = 0;
+    std::string title_;
+    bool window_ = false;
+    bool smoothing_ = false;
+    bool centred_ = false;
+};
+
+// The key a US keyboard gives for an ASCII character, with its PC scan code.
+Key key_for_character(char character);
+
+}  // namespace display

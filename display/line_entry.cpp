@@ -1,0 +1,1 @@
+#include "display/line_entry.hpp"

@@ -1,0 +1,1 @@
+#include "display/number_syntax.hpp"

@@ -1,0 +1,283 @@
+#include "display/raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace display {
+
+namespace {
+
+constexpr double max_x = picture_width - 1;
+constexpr double max_y = picture_height - 1;
+
+// Infinities become huge finite values so that directions and slopes stay defined; finite
+// coordinates are kept as they are, since doubles hold every float and its products exactly
+// enough for the pixels that can land inside the picture.
+double tame(double value) {
+    constexpr double far = 1e300;
+    return std::clamp(value, -far, far);
+}
+
+// Half to even, as the default rounding mode does.
+double round_end_point(float value) { return tame(std::nearbyint(static_cast<double>(value))); }
+
+// Half away from zero.
+double round_away(double value) { return std::round(value); }
+
+// The ideal line between two rounded end points, written along its major axis: for each major
+// coordinate m between the ends, the minor coordinate is the exact value on the line rounded
+// halves away from zero. The exact value is taken from the nearer end point, so that a far end
+// at 1e38 does not swamp a near one.
+struct IdealLine {
+    double major1, minor1, major2, minor2, slope;
+
+    double minor_at(double m) const {
+        return std::fabs(m - major1) <= std::fabs(m - major2)
+                   ? round_away(minor1 + (m - major1) * slope)
+                   : round_away(minor2 + (m - major2) * slope);
+    }
+};
+
+// The visible part of the line as the range of major coordinates whose pixel lies inside
+// 0..major_max x 0..minor_max, in walking order; false when there is none.
+bool visible_range(const IdealLine& line, double major_max, double minor_max, double& first,
+                   double& last) {
+    const auto minor_inside = [&](double m) {
+        const double minor = line.minor_at(m);
+        return minor >= 0 && minor <= minor_max;
+    };
+    const double lo = std::max(std::min(line.major1, line.major2), 0.0);
+    const double hi = std::min(std::max(line.major1, line.major2), major_max);
+    if (lo > hi) {
+        return false;
+    }
+    // Along the major axis the minor coordinate is monotonic, so the inside part is one run;
+    // the scan covers at most one picture width.
+    double a = lo;
+    while (a <= hi && !minor_inside(a)) {
+        a += 1;
+    }
+    if (a > hi) {
+        return false;
+    }
+    double b = hi;
+    while (!minor_inside(b)) {
+        b -= 1;
+    }
+    const bool forward = line.major2 >= line.major1;
+    first = forward ? a : b;
+    last = forward ? b : a;
+    return true;
+}
+
+std::uint32_t rotate_left(std::uint32_t word, unsigned count) {
+    count &= 31U;
+    return count == 0 ? word : (word << count) | (word >> (32U - count));
+}
+
+}  // namespace
+
+bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
+               std::optional<std::uint16_t> style) {
+    if (std::isnan(from.x) || std::isnan(from.y) || std::isnan(to.x) || std::isnan(to.y)) {
+        return false;
+    }
+    const double x1 = round_end_point(from.x);
+    const double y1 = round_end_point(from.y);
+    const double x2 = round_end_point(to.x);
+    const double y2 = round_end_point(to.y);
+
+    // Clip before walking: an end point at 1e38 would otherwise walk for ever.
+    const bool x_major = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    IdealLine line{x_major ? x1 : y1, x_major ? y1 : x1, x_major ? x2 : y2, x_major ? y2 : x2, 0.0};
+    if (line.major2 != line.major1) {
+        line.slope = (line.minor2 - line.minor1) / (line.major2 - line.major1);
+    }
+    double first = 0;
+    double last = 0;
+    if (!visible_range(line, x_major ? max_x : max_y, x_major ? max_y : max_x, first, last)) {
+        return false;
+    }
+    const auto first_minor = static_cast<int>(line.minor_at(first));
+    const auto last_minor = static_cast<int>(line.minor_at(last));
+    const int sx = x_major ? static_cast<int>(first) : first_minor;
+    const int sy = x_major ? first_minor : static_cast<int>(first);
+    const int ex = x_major ? static_cast<int>(last) : last_minor;
+    const int ey = x_major ? last_minor : static_cast<int>(last);
+    // Steps from the given start to where the line enters; the pattern keeps its phase.
+    const auto skip = static_cast<unsigned>(std::fmod(std::fabs(first - line.major1), 16.0));
+
+    // Walk the clipped segment; every pixel of it lies inside the picture.
+    const int cdx = ex - sx;
+    const int cdy = ey - sy;
+    const bool walk_x = std::abs(cdx) > std::abs(cdy);
+    const int count = std::max(std::abs(cdx), std::abs(cdy)) + 1;
+    const int major_delta = walk_x ? cdx : cdy;
+    const int minor_delta = walk_x ? cdy : cdx;
+    const int step = major_delta < 0 ? -1 : 1;
+    const float minor_slope =
+        major_delta == 0 ? 0.0f : static_cast<float>(minor_delta) / static_cast<float>(std::abs(major_delta));
+    int major = walk_x ? sx : sy;
+    auto minor = static_cast<float>(walk_x ? sy : sx);
+
+    std::uint32_t word = 0xFFFFFFFFU;
+    if (style) {
+        word = rotate_left(static_cast<std::uint32_t>(*style) | (static_cast<std::uint32_t>(*style) << 16),
+                           skip);
+    }
+    bool touched = false;
+    for (int i = 0; i < count; ++i) {
+        word = rotate_left(word, 1);
+        if (word & 1U) {
+            const auto m = static_cast<int>(std::round(minor));
+            const int x = walk_x ? major : m;
+            const int y = walk_x ? m : major;
+            if (Picture::contains(x, y)) {
+                picture.at(x, y) = colour;
+                touched = true;
+            }
+        }
+        major += step;
+        minor += minor_slope;
+    }
+    return touched;
+}
+
+bool fill_box(Picture& picture, PointF from, PointF to, std::uint8_t colour) {
+    if (std::isnan(from.x) || std::isnan(from.y) || std::isnan(to.x) || std::isnan(to.y)) {
+        return false;
+    }
+    const double ax = round_end_point(from.x);
+    const double ay = round_end_point(from.y);
+    const double bx = round_end_point(to.x);
+    const double by = round_end_point(to.y);
+    const double left = std::max(std::min(ax, bx), 0.0);
+    const double right = std::min(std::max(ax, bx), max_x);
+    const double top = std::max(std::min(ay, by), 0.0);
+    const double bottom = std::min(std::max(ay, by), max_y);
+    if (left > right || top > bottom) {
+        return false;
+    }
+    const auto x0 = static_cast<int>(left);
+    const auto width = static_cast<std::size_t>(static_cast<int>(right) - x0 + 1);
+    for (auto y = static_cast<int>(top); y <= static_cast<int>(bottom); ++y) {
+        std::memset(&picture.at(x0, y), colour, width);
+    }
+    return true;
+}
+
+namespace {
+
+constexpr double circle_aspect = 35.0 / 48.0;
+
+// Beyond this many points per quadrant the outline is traced across the picture's rows and
+// columns instead, so that a huge radius costs no more than the pixels it can light.
+constexpr double max_traced_points = 65536;
+
+bool plot_reflections(Picture& picture, int cx, int cy, int dx, int dy, std::uint8_t colour) {
+    bool touched = false;
+    const int xs[2] = {cx + dx, cx - dx};
+    const int ys[2] = {cy + dy, cy - dy};
+    for (int x : xs) {
+        for (int y : ys) {
+            if (Picture::contains(x, y)) {
+                picture.at(x, y) = colour;
+                touched = true;
+            }
+        }
+    }
+    return touched;
+}
+
+// Caller has checked that the centre lies within a few radii of the picture and that the point
+// count is small, so every coordinate fits an int.
+bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry, std::uint8_t colour) {
+    const auto icx = static_cast<int>(cx);
+    const auto icy = static_cast<int>(cy);
+    const auto n = static_cast<int>(std::floor(2 * std::numbers::pi * rx / 4 + 0.5));
+    const double step = (std::numbers::pi / 2) / n;
+    const double cos_step = std::cos(step);
+    const double sin_step = std::sin(step);
+    double c = 1.0;
+    double s = 0.0;
+    bool touched = false;
+    int last_x = 0;
+    int last_y = 0;
+    int pending_x = 0;
+    int pending_y = 0;
+    for (int i = 0; i <= n; ++i) {
+        const auto dx = static_cast<int>(std::floor(c * rx + 0.5));
+        const auto dy = static_cast<int>(std::floor(s * ry + 0.5));
+        if (i == 0) {
+            touched |= plot_reflections(picture, icx, icy, dx, dy, colour);
+            last_x = pending_x = dx;
+            last_y = pending_y = dy;
+        } else if (std::abs(dx - last_x) <= 1 && std::abs(dy - last_y) <= 1) {
+            pending_x = dx;
+            pending_y = dy;
+        } else {
+            touched |= plot_reflections(picture, icx, icy, pending_x, pending_y, colour);
+            last_x = pending_x;
+            last_y = pending_y;
+            pending_x = dx;
+            pending_y = dy;
+        }
+        const double next_c = c * cos_step - s * sin_step;
+        const double next_s = s * cos_step + c * sin_step;
+        c = next_c;
+        s = next_s;
+    }
+    touched |= plot_reflections(picture, icx, icy, pending_x, pending_y, colour);
+    return touched;
+}
+
+bool sweep_huge_circle(Picture& picture, double cx, double cy, double rx, double ry,
+                       std::uint8_t colour) {
+    bool touched = false;
+    const auto put = [&](double x, double y) {
+        if (x >= 0 && x <= max_x && y >= 0 && y <= max_y) {
+            picture.at(static_cast<int>(x), static_cast<int>(y)) = colour;
+            touched = true;
+        }
+    };
+    for (int x = 0; x < picture_width; ++x) {
+        const double u = (x - cx) / rx;
+        if (std::fabs(u) <= 1) {
+            const double v = ry * std::sqrt(1 - u * u);
+            put(x, round_away(cy + v));
+            put(x, round_away(cy - v));
+        }
+    }
+    for (int y = 0; y < picture_height; ++y) {
+        const double w = (y - cy) / ry;
+        if (std::fabs(w) <= 1) {
+            const double h = rx * std::sqrt(1 - w * w);
+            put(round_away(cx + h), y);
+            put(round_away(cx - h), y);
+        }
+    }
+    return touched;
+}
+
+}  // namespace
+
+bool draw_circle(Picture& picture, double x, double y, double radius, std::uint8_t colour) {
+    const double rx = std::fabs((x + radius) - x);
+    const double ry = rx * circle_aspect;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(rx)) {
+        return false;
+    }
+    if (x + rx + 0.5 < 0 || y + ry + 0.5 < 0 || x - rx - 0.5 > max_x || y - ry - 0.5 > max_y) {
+        return false;
+    }
+    const double cx = round_away(x);
+    const double cy = round_away(y);
+    if (2 * std::numbers::pi * rx / 4 + 0.5 > max_traced_points) {
+        return sweep_huge_circle(picture, cx, cy, rx, ry, colour);
+    }
+    return trace_circle(picture, cx, cy, rx, ry, colour);
+}
+
+}  // namespace display

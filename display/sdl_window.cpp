@@ -1,0 +1,334 @@
+#include "display/sdl_window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "display/frame_conversion.hpp"
+#include "display/sdl_keys.hpp"
+
+namespace display {
+
+namespace {
+
+constexpr int frame_interval_ms = 33;
+
+std::string failure(const char* call) { return std::string(call) + " failed: " + SDL_GetError(); }
+
+// A failed call that leaves the picture working is reported once and otherwise ignored.
+void report(const char* call) {
+    std::fprintf(stderr, "oscilloscope: %s failed: %s\n", call, SDL_GetError());
+}
+
+PixelLayout layout_of(std::uint32_t format) {
+    int bits = 0;
+    PixelLayout layout;
+    if (SDL_PixelFormatEnumToMasks(format, &bits, &layout.red_mask, &layout.green_mask,
+                                   &layout.blue_mask, &layout.alpha_mask) == SDL_FALSE) {
+        return PixelLayout{};
+    }
+    return layout;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow()
+    : shape_({picture_width, picture_height}), frame_(std::make_unique<Picture>()) {}
+
+SdlWindow::~SdlWindow() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_Quit();
+}
+
+std::optional<std::string> SdlWindow::initialise() {
+    // Nothing here keeps the desktop awake; SDL would turn the screensaver off by default.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A 640x380 picture needs no accelerator, and the software renderer stays light even on a
+    // display without one; SDL_RENDER_DRIVER in the environment still picks another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // Only a desktop window system will do: SDL would otherwise fall back to drivers that show
+    // nothing, and a window system that is not there would print errors of its own.
+    std::string drivers;
+    if (const char* x11 = std::getenv("DISPLAY"); x11 != nullptr && *x11 != '\0') {
+        drivers = "x11";
+    }
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != '\0') {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (drivers.empty() && (chosen == nullptr || *chosen == '\0')) {
+        return std::string("no display to open it on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return failure("SDL_Init");
+    }
+    wake_event_ = SDL_RegisterEvents(1);
+    return std::nullopt;
+}
+
+void SdlWindow::attach(const Screen& screen, KeyboardBuffer& keyboard) {
+    screen_ = &screen;
+    keyboard_ = &keyboard;
+    keys_ = std::make_unique<SdlKeys>(keyboard);
+}
+
+void SdlWindow::wake() {
+    if (wake_event_ == static_cast<std::uint32_t>(-1)) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = wake_event_;
+    SDL_PushEvent(&event);
+}
+
+// Called from the simulator's thread.
+
+void SdlWindow::open_window() {
+    {
+        std::lock_guard lock(requests_mutex_);
+        requests_.open = true;
+    }
+    wake();
+}
+
+void SdlWindow::enable_resize_smoothing() {
+    {
+        std::lock_guard lock(requests_mutex_);
+        requests_.smoothing = true;
+    }
+    wake();
+}
+
+bool SdlWindow::window_exists() { return window_exists_.load(std::memory_order_acquire); }
+
+void SdlWindow::centre_window() {
+    {
+        std::lock_guard lock(requests_mutex_);
+        requests_.centre = true;
+    }
+    wake();
+}
+
+void SdlWindow::set_title(const std::string& title) {
+    {
+        std::lock_guard lock(requests_mutex_);
+        requests_.title = title;
+    }
+    wake();
+}
+
+void SdlWindow::sleep_ms(int duration_ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
+}
+
+void SdlWindow::yield() { std::this_thread::yield(); }
+
+void SdlWindow::end_process(int status) {
+    {
+        std::lock_guard lock(requests_mutex_);
+        requests_.exit_status = status;
+    }
+    wake();
+    // The main thread ends the process; this thread has nothing more to do.
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+}
+
+// Main thread.
+
+std::optional<std::string> SdlWindow::create_window() {
+    SDL_Rect desktop{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(0, &desktop) != 0) {
+        desktop = {0, 0, picture_width, picture_height};
+    }
+    window_ = SDL_CreateWindow(title_.c_str(), desktop.x + (desktop.w - picture_width) / 2,
+                               desktop.y + (desktop.h - picture_height) / 2, picture_width,
+                               picture_height, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        return failure("SDL_CreateWindow");
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {
+        return failure("SDL_CreateRenderer");
+    }
+    // The texture takes its filtering from this hint when it is created.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    std::uint32_t format = SDL_GetWindowPixelFormat(window_);
+    if (SDL_BITSPERPIXEL(format) != 32 && SDL_BITSPERPIXEL(format) != 24) {
+        format = SDL_PIXELFORMAT_RGB888;
+    }
+    if (SDL_BITSPERPIXEL(format) == 24) {
+        format = SDL_PIXELFORMAT_RGB888;
+    }
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, picture_width,
+                                 picture_height);
+    if (texture_ == nullptr) {
+        return failure("SDL_CreateTexture");
+    }
+    window_exists_.store(true, std::memory_order_release);
+    needs_present_ = true;
+    return std::nullopt;
+}
+
+std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
+    if (requests.title) {
+        title_ = *requests.title;
+        if (window_ != nullptr) {
+            SDL_SetWindowTitle(window_, title_.c_str());
+        }
+    }
+    if (requests.smoothing) {
+        smoothing_ = true;
+    }
+    if (requests.open && window_ == nullptr) {
+        if (auto error = create_window()) {
+            return error;
+        }
+    }
+    if (requests.centre && window_ != nullptr) {
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        SDL_Rect desktop{0, 0, 0, 0};
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) == 0) {
+            SDL_SetWindowPosition(window_, desktop.x + (desktop.w - width) / 2,
+                                  desktop.y + (desktop.h - height) / 2);
+        } else {
+            report("SDL_GetDisplayBounds");
+        }
+    }
+    return std::nullopt;
+}
+
+void SdlWindow::on_resized(int width, int height) {
+    needs_present_ = true;
+    if (!smoothing_) {
+        return;
+    }
+    if (const auto wanted = shape_.on_resized({width, height})) {
+        SDL_SetWindowSize(window_, wanted->width, wanted->height);
+    }
+}
+
+void SdlWindow::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    on_resized(event.window.data1, event.window.data2);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    needs_present_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    keys_->on_focus_lost();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            keys_->on_key_down(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            keys_->on_text(event.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::present() {
+    Picture& frame = *frame_;
+    const bool changed = screen_->copy_if_changed(shown_changes_, frame);
+    if (!changed && !needs_present_) {
+        return;
+    }
+    needs_present_ = false;
+    if (changed) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+            return;
+        }
+        std::uint32_t format = 0;
+        SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
+        convert_frame(frame, palette_lookup(frame.palette, layout_of(format)),
+                      static_cast<std::uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(texture_);
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    // At the picture's own size every pixel shows as it is; any other size is filtered.
+    const bool exact = width == picture_width && height == picture_height;
+    SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+int SdlWindow::run() {
+    using clock = std::chrono::steady_clock;
+    auto next_frame = clock::now();
+    for (;;) {
+        Requests requests;
+        {
+            std::lock_guard lock(requests_mutex_);
+            requests = std::move(requests_);
+            requests_ = Requests{};
+        }
+        if (auto error = carry_out(requests)) {
+            std::fprintf(stderr, "oscilloscope: cannot open a window: %s\n", error->c_str());
+            return 1;
+        }
+        if (requests.exit_status) {
+            return *requests.exit_status;
+        }
+        const auto now = clock::now();
+        if (now >= next_frame) {
+            if (window_ != nullptr) {
+                present();
+            }
+            next_frame += std::chrono::milliseconds(frame_interval_ms);
+            if (next_frame < now) {
+                next_frame = now + std::chrono::milliseconds(frame_interval_ms);
+            }
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - clock::now());
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(wait.count(), 1))) != 0) {
+            handle(event);
+            while (SDL_PollEvent(&event) != 0) {
+                handle(event);
+            }
+        }
+        if (quit_) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace display

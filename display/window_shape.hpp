@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+namespace display {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// Keeps a resized window at the picture's 640:380 shape. Fed every new drawing-area size, it
+// answers the size to ask the window for, or nothing. A size whose shape is the one the last
+// correction produced is left alone: truncation makes that shape differ slightly from
+// 640:380, and correcting it again would creep the window smaller with every event.
+class WindowShape {
+public:
+    explicit WindowShape(Size initial) : previous_(initial) {}
+
+    std::optional<Size> on_resized(Size now);
+
+private:
+    Size previous_;
+    std::optional<Size> corrected_;
+};
+
+}  // namespace display

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit and flow tests, the
+# end-to-end tests of the real program under a private X server, the same again under the
+# address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs and a smoke run
+# of the benchmarks. Any failure or sanitizer report fails the run.
+#
+# OSC_TEST_STAGES picks stages (default: "release asan tsan fuzz bench"); OSC_FUZZ_SECONDS
+# bounds each fuzz target (default 45).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh test
+
+stages=${OSC_TEST_STAGES:-release asan tsan fuzz bench}
+jobs=$(nproc)
+scratch=$(mktemp -d)
+xvfb_pid=""
+
+cleanup() {
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A private X server on a display number it picks itself.
+start_xvfb() {
+    local number_file="$scratch/display"
+    : >"$number_file"
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$number_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 150); do
+        if [ -s "$number_file" ] && grep -q '^[0-9][0-9]*$' "$number_file"; then
+            export DISPLAY=":$(head -n 1 "$number_file")"
+            echo "Xvfb $xvfb_pid on $DISPLAY"
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+}
+
+run_ctest() {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error "$@"
+}
+
+start_xvfb
+
+# Sanitizer reports end the process with a failure; leaks count too.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
+
+for stage in $stages; do
+    echo "=== $stage ==="
+    case "$stage" in
+        release)
+            configure_and_build build -DOSC_BUILD_BENCH=ON
+            run_ctest build
+            ;;
+        asan)
+            configure_and_build build-asan -DOSC_SANITIZE=address,undefined
+            run_ctest build-asan
+            ;;
+        tsan)
+            configure_and_build build-tsan -DOSC_SANITIZE=thread
+            run_ctest build-tsan -L threads
+            ;;
+        fuzz)
+            if [ -d fuzz ]; then
+                CC=clang CXX=clang++ configure_and_build build-fuzz -DOSC_BUILD_FUZZ=ON -DOSC_BUILD_TESTS=OFF
+                bash scripts/fuzz.sh build-fuzz "${OSC_FUZZ_SECONDS:-45}"
+            fi
+            ;;
+        bench)
+            if [ -d bench ]; then
+                configure_and_build build -DOSC_BUILD_BENCH=ON
+                for bench in build/bench/*_bench; do
+                    [ -x "$bench" ] || continue
+                    "$bench" --benchmark_min_time=0.01 >/dev/null
+                done
+            fi
+            ;;
+        *)
+            echo "unknown stage $stage" >&2
+            exit 2
+            ;;
+    esac
+done
+echo "All tests passed."

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "display/runtime.hpp"
+#include "simulator/state.hpp"
+
+namespace simulator {
+
+// The points of the flow that control passes between. A stage ends by naming the next one, so
+// any number of passes through the restart point leaves nothing behind.
+enum class Stage {
+    RestartPoint,
+    ModeQuestion,
+    XyEntry,
+    TimeEntry,
+    ParameterDisplay,
+    Animation,
+    End,
+};
+
+// The credit shown in the window's title.
+inline constexpr const char* window_title = "Osciloskop - simulacija rada osciloskopa";
+
+void start_up(SimulatorState& state, display::Runtime& runtime);
+
+// Runs one stage and names the next.
+Stage run_stage(Stage stage, SimulatorState& state, display::Runtime& runtime);
+
+// The whole program: start-up, then the stages until the end, which does not return.
+[[noreturn]] void run_simulator(SimulatorState& state, display::Runtime& runtime);
+
+}  // namespace simulator

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+namespace simulator {
+
+// Every variable of the simulator, from start to end of a run. Numbers, also colour indices
+// and loop counters, are single precision: the pixels depend on their rounding.
+struct SimulatorState {
+    float x_colour = 0.0f;
+    float y_colour = 0.0f;
+    float background_colour = 0.0f;
+    float parameters_entered = 0.0f;
+    float crt_centre_x = 0.0f;
+    float crt_centre_y = 0.0f;
+    float cycle_limit = 0.0f;
+    float deflection_scale = 0.0f;
+    float plot_half_height = 0.0f;
+    float bezel_width = 0.0f;
+    float time_mode_on = 0.0f;
+    float grid_index = 0.0f;
+    float row_index = 0.0f;
+    std::string answer;
+    float ux_j = 0.0f;
+    float ux_n = 0.0f;
+    float tetax = 0.0f;
+    float tetax_rad = 0.0f;
+    float fx = 0.0f;
+    float uy_j = 0.0f;
+    float uy_n = 0.0f;
+    float tetay = 0.0f;
+    float tetay_rad = 0.0f;
+    float fy = 0.0f;
+    float animation_delay = 0.0f;
+    float points_per_cycle = 0.0f;
+    float cycle_index = 0.0f;
+    float plot_x = 0.0f;
+    float phase = 0.0f;
+    float delay_index = 0.0f;
+    float x_deflection = 0.0f;
+    float y_deflection = 0.0f;
+    float x_dc_level = 0.0f;
+    float y_dc_level = 0.0f;
+    float marker_origin_x = 0.0f;
+    float marker_origin_y = 0.0f;
+    float marker_end_x = 0.0f;
+    float beam_y = 0.0f;
+    float beam_x = 0.0f;
+    float marker_end_y = 0.0f;
+    std::string key;
+    float grid_column = 0.0f;
+    float grid_row = 0.0f;
+};
+
+}  // namespace simulator

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "display/raster.hpp"
+
+namespace {
+
+using display::Picture;
+using display::PointF;
+using Lit = std::set<std::pair<int, int>>;
+
+constexpr std::uint8_t colour = 9;
+
+Lit lit_pixels(const Picture& picture) {
+    Lit lit;
+    for (int y = 0; y < display::picture_height; ++y) {
+        for (int x = 0; x < display::picture_width; ++x) {
+            if (picture.at(x, y) != 0) {
+                lit.insert({x, y});
+            }
+        }
+    }
+    return lit;
+}
+
+Lit row(int y, std::initializer_list<int> xs) {
+    Lit lit;
+    for (int x : xs) {
+        lit.insert({x, y});
+    }
+    return lit;
+}
+
+Lit join(std::initializer_list<Lit> parts) {
+    Lit all;
+    for (const auto& part : parts) {
+        all.insert(part.begin(), part.end());
+    }
+    return all;
+}
+
+Lit span_x(int y, int from, int to, int every = 1) {
+    Lit lit;
+    const int step = from <= to ? every : -every;
+    for (int x = from; from <= to ? x <= to : x >= to; x += step) {
+        lit.insert({x, y});
+    }
+    return lit;
+}
+
+Lit span_y(int x, int from, int to) {
+    Lit lit;
+    for (int y = from; y <= to; ++y) {
+        lit.insert({x, y});
+    }
+    return lit;
+}
+
+struct LineCase {
+    const char* name;
+    PointF from, to;
+    std::optional<std::uint16_t> style;
+    Lit lit;
+};
+
+TEST(Raster, LinesLightExactlyTheirPixels) {
+    const std::vector<LineCase> cases = {
+        {"left frame edge starting below the picture", {0, 479}, {0, 0}, {}, span_y(0, 0, 379)},
+        {"dotted from the left", {25, 20}, {335, 20}, 0x8888, span_x(20, 25, 333, 4)},
+        {"dotted from the right", {335, 20}, {25, 20}, 0x8888, span_x(20, 335, 27, 4)},
+        {"a point", {7, 9}, {7, 9}, {}, row(9, {7})},
+        {"end point halves round to even", {2.5f, 10}, {3.5f, 10}, {}, row(10, {2, 3, 4})},
+        {"steep arrow head", {400, 18}, {398, 23}, {},
+         {{400, 18}, {400, 19}, {399, 20}, {399, 21}, {398, 22}, {398, 23}}},
+        {"diagonal is y-major and exact", {0, 0}, {3, 3}, {}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {"shallow with halves rounded away from zero", {0, 0}, {4, 2}, {},
+         {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+        {"entirely outside", {-10, -10}, {-1, 500}, {}, {}},
+        {"horizontal from far left keeps to its row", {-1e38f, 100}, {100, 100}, {},
+         span_x(100, 0, 100)},
+        {"vertical to far below", {26, 130}, {26, 1e30f}, {}, span_y(26, 130, 379)},
+        {"dotted pattern keeps its phase where the line enters", {-3, 5}, {8, 5}, 0x8888,
+         span_x(5, 1, 8, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        display::draw_line(picture, c.from, c.to, colour, c.style);
+        EXPECT_EQ(lit_pixels(picture), c.lit);
+    }
+}
+
+TEST(Raster, FilledBoxCoversTheInclusiveRectangle) {
+    Picture picture;
+    EXPECT_TRUE(display::fill_box(picture, {360, 349}, {1, 1}, colour));
+    const Lit lit = lit_pixels(picture);
+    EXPECT_EQ(lit.size(), 360u * 349u);
+    EXPECT_TRUE(lit.count({1, 1}) && lit.count({360, 349}));
+    EXPECT_FALSE(lit.count({0, 0}) || lit.count({361, 349}) || lit.count({360, 350}));
+
+    Picture clipped;
+    display::fill_box(clipped, {-1e38f, -5}, {2.5f, std::numeric_limits<float>::infinity()}, colour);
+    EXPECT_EQ(lit_pixels(clipped).size(), 3u * 380u);
+}
+
+struct CircleCase {
+    const char* name;
+    double x, y, radius;
+    Lit lit;
+};
+
+TEST(Raster, CirclesLightExactlyTheirPixels) {
+    const std::vector<CircleCase> cases = {
+        {"radius 5",
+         80,
+         255,
+         5,
+         join({row(251, {79, 80, 81}), row(259, {79, 80, 81}), row(252, {77, 78, 82, 83}),
+               row(258, {77, 78, 82, 83}), row(253, {76, 84}), row(257, {76, 84}),
+               row(254, {75, 85}), row(255, {75, 85}), row(256, {75, 85})})},
+        {"radius 2", 80, 255, 2,
+         join({row(254, {79, 80, 81}), row(256, {79, 80, 81}), row(255, {78, 82})})},
+        {"radius 1.2", 80, 255, 1.2, join({row(254, {80}), row(255, {79, 81}), row(256, {80})})},
+        {"centre halves round away from zero", 2.5, 10, 1.2,
+         join({row(9, {3}), row(10, {2, 4}), row(11, {3})})},
+        {"negative centre halves round away from zero", -2.5, 10, 5,
+         join({row(7, {0}), row(8, {1}), row(9, {2}), row(10, {2}), row(11, {2}), row(12, {1}),
+               row(13, {0})})},
+        {"clipped at the corner", 0, 0, 2, join({row(0, {2}), row(1, {0, 1})})},
+        {"far outside", 1e30, 100, 5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        display::draw_circle(picture, c.x, c.y, c.radius, colour);
+        EXPECT_EQ(lit_pixels(picture), c.lit);
+    }
+}
+
+TEST(Raster, ChangedPixelsAreReported) {
+    Picture picture;
+    EXPECT_FALSE(display::draw_line(picture, {-5, -5}, {-1, -1}, colour));
+    EXPECT_FALSE(display::draw_circle(picture, -100, -100, 5, colour));
+    EXPECT_FALSE(display::fill_box(picture, {700, 0}, {800, 10}, colour));
+    EXPECT_TRUE(display::draw_line(picture, {-5, 3}, {1, 3}, colour));
+}
+
+// Whatever arrives, nothing is written outside the picture (the sanitizers watch) and every
+// call returns after at most a picture's worth of work.
+TEST(Raster, HostileCoordinatesAreClippedSafely) {
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              0.5f,
+                              -0.5f,
+                              639.5f,
+                              379.5f,
+                              1e38f,
+                              -1e38f,
+                              std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::denorm_min(),
+                              16777217.0f,
+                              -2147483648.0f,
+                              2147483648.0f};
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(specials) - 1);
+    std::uniform_real_distribution<float> near(-2000.0f, 2000.0f);
+    const auto any = [&] { return random() % 2 ? specials[pick(random)] : near(random); };
+    Picture picture;
+    for (int i = 0; i < 5000; ++i) {
+        const PointF a{any(), any()};
+        const PointF b{any(), any()};
+        display::draw_line(picture, a, b, colour, i % 3 ? std::nullopt : std::optional<std::uint16_t>(0x8888));
+        display::fill_box(picture, a, b, colour);
+        display::draw_circle(picture, a.x, a.y, b.x, colour);
+    }
+    SUCCEED();
+}
+
+TEST(Raster, HugeCircleThroughThePictureStillShowsItsArc) {
+    // Centre far below, radius reaching just into the picture: the arc crosses row 100.
+    Picture picture;
+    display::draw_circle(picture, 320, 1e7 + 100, 1e7 / (35.0 / 48.0), colour);
+    const Lit lit = lit_pixels(picture);
+    ASSERT_FALSE(lit.empty());
+    EXPECT_TRUE(lit.count({320, 100}));
+    for (const auto& [x, y] : lit) {
+        EXPECT_GE(y, 99);
+    }
+}
+
+}  // namespace

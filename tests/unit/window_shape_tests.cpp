@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "display/window_shape.hpp"
+
+namespace {
+
+using display::Size;
+using display::WindowShape;
+
+struct ResizeStep {
+    Size now;
+    std::optional<Size> wanted;
+};
+
+struct ResizeCase {
+    const char* name;
+    std::vector<ResizeStep> steps;
+};
+
+TEST(WindowShape, ResizesBackToThePicturesShape) {
+    const std::vector<ResizeCase> cases = {
+        {"wider: the height follows", {{{1000, 380}, Size{1000, 593}}, {{1000, 593}, std::nullopt}}},
+        {"taller: the width follows", {{{640, 500}, Size{842, 500}}, {{842, 500}, std::nullopt}}},
+        {"both, width changed more", {{{900, 400}, Size{900, 534}}}},
+        {"both, height changed more", {{{700, 600}, Size{1010, 600}}}},
+        {"both by the same amount: the height stays", {{{740, 480}, Size{808, 480}}}},
+        {"the picture's own shape is left alone", {{{1280, 760}, std::nullopt}}},
+        {"a second drag is corrected again",
+         {{{1000, 380}, Size{1000, 593}}, {{1000, 593}, std::nullopt}, {{1200, 593}, Size{1200, 712}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShape shape({640, 380});
+        for (const auto& step : c.steps) {
+            EXPECT_EQ(shape.on_resized(step.now), step.wanted);
+        }
+    }
+}
+
+// Without remembering its own correction, the truncated size would be corrected again and
+// again, shrinking the window a pixel at a time.
+TEST(WindowShape, DoesNotFightItsOwnTruncation) {
+    WindowShape shape({640, 380});
+    const auto wanted = shape.on_resized({1001, 380});
+    ASSERT_TRUE(wanted);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(shape.on_resized(*wanted), std::nullopt);
+    }
+}
+
+}  // namespace
