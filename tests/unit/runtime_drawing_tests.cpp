@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "display/headless_platform.hpp"
+#include "display/runtime.hpp"
+
+namespace {
+
+using display::LineForm;
+using display::Picture;
+
+struct Drawing : ::testing::Test {
+    display::KeyboardBuffer keys;
+    display::HeadlessPlatform platform{keys};
+    display::Runtime runtime{platform};
+
+    Picture picture() { return runtime.screen().read([](const Picture& p) { return p; }); }
+};
+
+TEST_F(Drawing, SetColourChoosesForegroundAndPaletteEntryZero) {
+    runtime.open_screen();
+    runtime.set_colour(1, 8);
+    runtime.draw_line({0, 0}, {0, 0});
+    Picture p = picture();
+    EXPECT_EQ(p.at(0, 0), 1);
+    EXPECT_EQ(p.palette[0], (display::Rgb{0, 0, 0x55}));
+    EXPECT_EQ(p.at(5, 5), 0) << "indices stay; only their colour changed";
+
+    runtime.set_colour(15, 0);
+    EXPECT_EQ(picture().palette[0], (display::Rgb{0, 0, 0}));
+}
+
+TEST_F(Drawing, OutOfRangeColoursAreRefused) {
+    runtime.open_screen();
+    runtime.set_colour(3, 0);
+    runtime.set_colour(16, 0);
+    runtime.set_colour(4, 64);
+    runtime.set_colour(-1, 8);
+    runtime.draw_line({0, 0}, {0, 0});
+    runtime.draw_line({1, 0}, {1, 0}, {.colour = 16});
+    runtime.draw_circle(50, 50, 5, -1);
+    const Picture p = picture();
+    EXPECT_EQ(p.at(0, 0), 3);
+    EXPECT_EQ(p.at(1, 0), 0);
+    EXPECT_EQ(p.palette[0], (display::Rgb{0, 0, 0}));
+    EXPECT_EQ(p.at(45, 50), 0);
+}
+
+TEST_F(Drawing, OpenScreenStartsAfreshAndClearScreenBlanksEverything) {
+    runtime.open_screen();
+    EXPECT_TRUE(platform.window_exists());
+    EXPECT_EQ(runtime.foreground(), 15);
+    runtime.draw_line({0, 0}, {9, 9}, {.colour = 4, .form = LineForm::FilledBox});
+    EXPECT_EQ(picture().at(9, 9), 4);
+    runtime.clear_screen();
+    const Picture p = picture();
+    for (const auto pixel : p.pixels) {
+        ASSERT_EQ(pixel, 0);
+    }
+}
+
+TEST_F(Drawing, CentreWindowWaitsForTheWindow) {
+    EXPECT_THROW(runtime.centre_window(), display::ScriptExhausted);
+    EXPECT_FALSE(platform.centred()) << "must not move a window that is not there";
+    EXPECT_EQ(platform.elapsed_ms() % 100, 0u) << "looks every 100 ms";
+    runtime.open_screen();
+    runtime.centre_window();
+    EXPECT_TRUE(platform.centred());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "display/frame_conversion.hpp"
+#include "display/raster.hpp"
+#include "display/screen.hpp"
+
+namespace {
+
+using display::Picture;
+using display::Screen;
+
+TEST(Screen, CopiesOnlyWhenSomethingChanged) {
+    Screen screen;
+    Picture copy;
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(screen.copy_if_changed(seen, copy));
+    EXPECT_FALSE(screen.copy_if_changed(seen, copy));
+
+    screen.modify([](Picture& p) { return display::draw_line(p, {-9, -9}, {-1, -1}, 4); });
+    EXPECT_FALSE(screen.copy_if_changed(seen, copy)) << "a clipped-away line changes nothing";
+
+    screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {3, 0}, 4); });
+    ASSERT_TRUE(screen.copy_if_changed(seen, copy));
+    EXPECT_EQ(copy.at(3, 0), 4);
+}
+
+// The presenter copies while the simulator draws: every copy must be a picture that existed
+// between two drawing calls, never half of one. Each call paints the whole picture one colour.
+TEST(Screen, ThreadsSeeOnlyWholeChanges) {
+    Screen screen;
+    std::atomic<bool> done{false};
+    std::thread drawer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            const auto colour = static_cast<std::uint8_t>(i % 16);
+            screen.modify([&](Picture& p) { return display::fill_box(p, {0, 0}, {639, 379}, colour); });
+        }
+        done = true;
+    });
+    Picture copy;
+    std::uint64_t seen = 0;
+    int torn = 0;
+    while (!done) {
+        if (screen.copy_if_changed(seen, copy)) {
+            const std::uint8_t first = copy.pixels.front();
+            for (const std::uint8_t p : copy.pixels) {
+                torn += p != first;
+            }
+        }
+    }
+    drawer.join();
+    EXPECT_EQ(torn, 0);
+}
+
+TEST(FrameConversion, MapsEveryIndexThroughThePaletteInTheGivenLayout) {
+    Picture picture;
+    for (int x = 0; x < 16; ++x) {
+        picture.at(x, 0) = static_cast<std::uint8_t>(x);
+    }
+    picture.palette[0] = display::colour_set_entry(8);
+    const display::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+    std::vector<std::uint32_t> out(700 * display::picture_height);
+    display::convert_frame(picture, display::palette_lookup(picture.palette, {}), out.data(), 700);
+    EXPECT_EQ(out[0], 0xFF000055u) << "entry 0 as set, not black";
+    EXPECT_EQ(out[1], 0xFF0000AAu);
+    EXPECT_EQ(out[6], 0xFFAA5500u) << "brown";
+    EXPECT_EQ(out[15], 0xFFFFFFFFu);
+    EXPECT_EQ(out[700], 0xFF000055u) << "rows start at the pitch";
+
+    display::convert_frame(picture, display::palette_lookup(picture.palette, bgra), out.data(), 700);
+    EXPECT_EQ(out[12], 0x5555FFFFu) << "light red as B G R A";
+}
+
+}  // namespace
