@@ -33,6 +33,14 @@ PixelLayout layout_of(std::uint32_t format) {
     return layout;
 }
 
+// Alt+Enter and F11 switch between the window and full screen; they are not keys for the
+// program.
+bool is_full_screen_switch(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    return sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow()
@@ -214,9 +222,19 @@ std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
     return std::nullopt;
 }
 
+void SdlWindow::toggle_full_screen() {
+    full_screen_ = !full_screen_;
+    if (SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        report("SDL_SetWindowFullscreen");
+        full_screen_ = !full_screen_;
+    }
+    needs_present_ = true;
+}
+
 void SdlWindow::on_resized(int width, int height) {
     needs_present_ = true;
-    if (!smoothing_) {
+    // A full screen has the desktop's shape; the picture is fitted into it instead.
+    if (!smoothing_ || full_screen_) {
         return;
     }
     if (const auto wanted = shape_.on_resized({width, height})) {
@@ -250,6 +268,12 @@ void SdlWindow::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
+            if (is_full_screen_switch(event.key)) {
+                if (event.key.repeat == 0) {
+                    toggle_full_screen();
+                }
+                break;
+            }
             keys_->on_key_down(event.key);
             break;
         case SDL_TEXTINPUT:
@@ -282,11 +306,14 @@ void SdlWindow::present() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Area area = picture_area({width, height}, full_screen_);
     // At the picture's own size every pixel shows as it is; any other size is filtered.
-    const bool exact = width == picture_width && height == picture_height;
+    const bool exact = area.width == picture_width && area.height == picture_height;
     SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const SDL_Rect target{area.x, area.y, area.width, area.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }
 

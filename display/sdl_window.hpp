@@ -65,6 +65,7 @@ private:
     std::optional<std::string> create_window();
     void handle(const SDL_Event& event);
     void on_resized(int width, int height);
+    void toggle_full_screen();
     void present();
 
     const Screen* screen_ = nullptr;
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<SdlKeys> keys_;
     std::string title_;
     bool smoothing_ = false;
+    bool full_screen_ = false;
     bool quit_ = false;
     bool needs_present_ = true;
     std::uint64_t shown_changes_ = 0;

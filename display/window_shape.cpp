@@ -51,4 +51,17 @@ std::optional<Size> WindowShape::on_resized(Size now) {
     return wanted;
 }
 
+Area picture_area(Size drawing_area, bool full_screen) {
+    if (!full_screen) {
+        return {0, 0, drawing_area.width, drawing_area.height};
+    }
+    int width = drawing_area.width;
+    int height = height_for(width);
+    if (height > drawing_area.height) {
+        height = drawing_area.height;
+        width = width_for(height);
+    }
+    return {(drawing_area.width - width) / 2, (drawing_area.height - height) / 2, width, height};
+}
+
 }  // namespace display

@@ -25,4 +25,16 @@ private:
     std::optional<Size> corrected_;
 };
 
+// Where the picture goes in a drawing area: all of a window, whatever its shape; in full
+// screen the largest 640:380 rectangle that fits, centred, with black bars around it.
+struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Area&, const Area&) = default;
+};
+
+Area picture_area(Size drawing_area, bool full_screen);
+
 }  // namespace display

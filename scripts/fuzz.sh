@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a bounded time on a copy of its seed corpus.
+# usage: scripts/fuzz.sh BUILD_DIR SECONDS_PER_TARGET
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?build directory}
+seconds=${2:-45}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for target in "$build"/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target" _fuzz)
+    mkdir -p "$work/$name"
+    cp -r "fuzz/corpus/$name/." "$work/$name/" 2>/dev/null || true
+    echo "fuzzing $name for ${seconds}s"
+    if ! "$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+        -artifact_prefix="$work/$name-" -print_final_stats=1 "$work/$name" \
+        >"$work/$name.log" 2>&1; then
+        echo "fuzz target $name failed:" >&2
+        tail -n 40 "$work/$name.log" >&2
+        status=1
+    else
+        grep -E "stat::number_of_executed_units|stat::new_units_added" "$work/$name.log" | sed "s/^/  $name /" || true
+    fi
+done
+exit $status
