@@ -65,6 +65,11 @@ std::optional<std::string> SdlWindow::initialise() {
     // A 640x380 picture needs no accelerator, and the software renderer stays light even on a
     // display without one; SDL_RENDER_DRIVER in the environment still picks another.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The software renderer's window surface would otherwise be backed by a hidden OpenGL
+    // renderer, which without a graphics card means a pool of rasteriser threads.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // SIGINT and SIGTERM keep their usual meaning: the process ends at once, whatever it does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Only a desktop window system will do: SDL would otherwise fall back to drivers that show
     // nothing, and a window system that is not there would print errors of its own.
     std::string drivers;
