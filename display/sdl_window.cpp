@@ -1,10 +1,12 @@
 #include "display/sdl_window.hpp"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "display/frame_conversion.hpp"
@@ -39,6 +41,16 @@ bool is_full_screen_switch(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     return sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+}
+
+// Xlib calls this when the X server goes away and ends the process if it returns. Ending here,
+// without running exit handlers, keeps the simulator's thread from racing the teardown.
+int display_lost(Display* /*display*/) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "oscilloscope: lost the connection to the display %s\n",
+                 name != nullptr ? name : "");
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -86,6 +98,9 @@ std::optional<std::string> SdlWindow::initialise() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return failure("SDL_Init");
+    }
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        XSetIOErrorHandler(display_lost);
     }
     wake_event_ = SDL_RegisterEvents(1);
     return std::nullopt;
