@@ -8,9 +8,7 @@ namespace display {
 
 namespace {
 
-bool is_palette_index(int colour) {
-    return colour >= 0 && colour < palette_size;
-}
+bool is_palette_index(int colour) { return colour >= 0 && colour < palette_size; }
 
 }  // namespace
 
@@ -24,9 +22,7 @@ void Runtime::open_screen() {
     platform_.open_window();
 }
 
-void Runtime::set_resize_smoothing() {
-    platform_.enable_resize_smoothing();
-}
+void Runtime::set_resize_smoothing() { platform_.enable_resize_smoothing(); }
 
 void Runtime::centre_window() {
     constexpr int poll_period_ms = 100;
@@ -36,9 +32,7 @@ void Runtime::centre_window() {
     platform_.centre_window();
 }
 
-void Runtime::set_window_title(std::string_view title) {
-    platform_.set_title(std::string(title));
-}
+void Runtime::set_window_title(std::string_view title) { platform_.set_title(std::string(title)); }
 
 void Runtime::set_colour(int foreground, int background) {
     if (!is_palette_index(foreground) || background < 0 || background >= colour_set_size) {
