@@ -193,8 +193,9 @@ TEST_F(Entry, RefusedAndRemovedCharactersLeaveNoTrace) {
     const std::vector<ScriptCase> cases = {
         {"number with a refused key", EntryKind::Number, 20, 10, "05.5\r", "0.5", 0.5f, ""},
         {"backspace in a number", EntryKind::Number, 20, 10, "12\b\b7\r", "7", 7.0f, ""},
+        // Printed at once, "abcdefg" would not fit after column 75 and start a row lower.
         {"refused comma after wrapping at column 80 on the bottom row", EntryKind::Text, 26, 75,
-         "abcdef,gh\r", "abcdefgh", 0.0f, "abcdefgh"},
+         "abcdefg,h\r", "abcdefgh", 0.0f, "abcdefgh"},
         {"backspace across the wrap on row 27", EntryKind::Text, 27, 78, "abcd\b\b\bx\r", "ax",
          0.0f, "ax"},
         {"long text that scrolls twice, then a refused key", EntryKind::Text, 25, 1,
