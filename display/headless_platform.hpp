@@ -51,6 +51,7 @@ public:
     void sleep_ms(int duration_ms) override;
     void yield() override;
     [[noreturn]] void end_process(int status) override;
+    KeyboardBuffer* key_source() override { return &keyboard_; }
 
 private:
     struct Scripted {

@@ -1,1 +1,95 @@
 #include "display/line_entry.hpp"
+
+#include "display/number_syntax.hpp"
+
+namespace display {
+
+namespace {
+
+constexpr char quote = '"';
+constexpr std::size_t tab_width = 8;
+
+struct Quoting {
+    std::string_view answer;
+    // Something stands after the closing quote.
+    bool trailing = false;
+    bool quoted = false;
+};
+
+Quoting split_quotes(std::string_view typed) {
+    if (typed.empty() || typed[0] != quote) {
+        return {typed, false, false};
+    }
+    const std::size_t closing = typed.find(quote, 1);
+    if (closing == std::string_view::npos) {
+        return {typed.substr(1), false, true};
+    }
+    return {typed.substr(1, closing - 1), closing + 1 != typed.size(), true};
+}
+
+}  // namespace
+
+bool acceptable_entry_text(EntryKind kind, std::string_view typed) {
+    const Quoting parts = split_quotes(typed);
+    if (parts.trailing) {
+        return false;
+    }
+    if (kind == EntryKind::Number) {
+        return acceptable_number_text(parts.answer);
+    }
+    return parts.quoted || parts.answer.find(',') == std::string_view::npos;
+}
+
+std::string_view entry_answer(std::string_view typed) {
+    return split_quotes(typed).answer;
+}
+
+float LineEntry::number() const {
+    return number_text_value(entry_answer(typed_));
+}
+
+LineEntry::Outcome LineEntry::handle(std::uint8_t code, EntryDisplay& display) {
+    switch (code) {
+        case 13:
+            return Outcome::Ended;
+        case 8:
+            if (!typed_.empty()) {
+                typed_.pop_back();
+                display.redraw(typed_);
+            }
+            return Outcome::Going;
+        case 9:
+            for (std::size_t blanks = tab_width - typed_.size() % tab_width; blanks > 0; --blanks) {
+                type(' ', display);
+            }
+            return Outcome::Going;
+        case 7:
+            display.pause();
+            return Outcome::Going;
+        case 10:
+        case 11:
+        case 12:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+            return Outcome::Going;
+        default:
+            type(static_cast<char>(code), display);
+            return Outcome::Going;
+    }
+}
+
+void LineEntry::type(char character, EntryDisplay& display) {
+    if (typed_.size() >= max_length) {
+        return;
+    }
+    typed_ += character;
+    display.print(character);
+    if (!acceptable_entry_text(kind_, typed_)) {
+        typed_.pop_back();
+        display.redraw(typed_);
+    }
+}
+
+}  // namespace display

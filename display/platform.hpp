@@ -4,6 +4,8 @@
 
 namespace display {
 
+class KeyboardBuffer;
+
 // What the display runtime needs from the window side. The runtime calls these from the
 // simulator's thread; an implementation hands window work over to its own thread and returns.
 class Platform {
@@ -25,6 +27,10 @@ public:
 
     // Ends the process with `status`; never returns to the caller.
     [[noreturn]] virtual void end_process(int status) = 0;
+
+    // A platform that delivers keys into a buffer of its own names it here, and the runtime
+    // reads that one; otherwise the platform is given the runtime's buffer to fill.
+    virtual KeyboardBuffer* key_source() { return nullptr; }
 };
 
 }  // namespace display

@@ -1,6 +1,7 @@
 #include "display/runtime.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace display {
@@ -53,8 +54,7 @@ void Runtime::clear_screen() {
         picture.pixels.fill(0);
         return true;
     });
-    grid_.row = 1;
-    grid_.column = 1;
+    grid_.home();
 }
 
 void Runtime::draw_line(PointF from, PointF to, LineOptions options) {
@@ -80,19 +80,101 @@ void Runtime::draw_circle(double x, double y, double radius, int colour) {
     });
 }
 
-// TODO: the text console.
 void Runtime::locate(int row, int column) {
-    if (row < 1 || row > text_rows || column < 1 || column > text_columns) {
-        return;
-    }
-    grid_.row = row;
-    grid_.column = column;
-    grid_.held = false;
+    grid_.locate(row, column);
 }
 
-void Runtime::print_text(std::string_view, LineEnd) {}
+void Runtime::print_text(std::string_view text, LineEnd line_end) {
+    constexpr int bell_pause_ms = 250;
+    const auto colour = static_cast<std::uint8_t>(foreground_);
+    PrintJob job{text, line_end};
+    for (;;) {
+        bool bell = false;
+        screen_.modify([&](Picture& picture) {
+            job.changed = false;
+            bell = grid_.print(picture, job, colour);
+            return job.changed;
+        });
+        if (!bell) {
+            return;
+        }
+        platform_.sleep_ms(bell_pause_ms);
+    }
+}
 
-EntryValue Runtime::input_value(EntryKind) { return {}; }
+void Runtime::print_now(Picture& picture, std::string_view text, LineEnd line_end) {
+    PrintJob job{text, line_end};
+    while (grid_.print(picture, job, static_cast<std::uint8_t>(foreground_))) {
+    }
+}
+
+void Runtime::invert_cursor() {
+    const auto mask = static_cast<std::uint8_t>(foreground_);
+    screen_.modify([&](Picture& picture) {
+        invert_cell(picture, grid_.row(), grid_.column(), mask);
+        return mask != 0;
+    });
+}
+
+EntryValue Runtime::input_value(EntryKind kind) {
+    constexpr int key_period_ms = 10;
+    constexpr int bell_pause_ms = 250;
+    using Pixels = decltype(Picture::pixels);
+
+    // What the entry sees of the picture: printing at the cursor, and going back to the
+    // picture and cursor as they were when the entry began.
+    class Display final : public EntryDisplay {
+      public:
+        explicit Display(Runtime& runtime) : runtime_(runtime), start_(runtime.grid_) {
+            runtime.screen_.read([this](const Picture& picture) {
+                *copy_ = picture.pixels;
+                return true;
+            });
+        }
+        void print(char character) override {
+            runtime_.print_text(std::string_view(&character, 1), LineEnd::No);
+        }
+        void redraw(std::string_view text) override {
+            // Printed a character at a time, exactly as it was typed, so that it wraps at
+            // column 80 as it did then. Done under one lock: no frame shows the bare copy.
+            runtime_.screen_.modify([&](Picture& picture) {
+                picture.pixels = *copy_;
+                runtime_.grid_ = start_;
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    runtime_.print_now(picture, text.substr(i, 1), LineEnd::No);
+                }
+                return true;
+            });
+        }
+        void pause() override { runtime_.platform_.sleep_ms(bell_pause_ms); }
+
+      private:
+        Runtime& runtime_;
+        const TextGrid start_;
+        std::unique_ptr<Pixels> copy_ = std::make_unique<Pixels>();
+    };
+
+    LineEntry entry(kind);
+    Display display(*this);
+    invert_cursor();
+    for (;;) {
+        const std::string key = read_key();
+        if (key.size() == 1) {
+            invert_cursor();
+            if (entry.handle(static_cast<std::uint8_t>(key[0]), display) ==
+                LineEntry::Outcome::Ended) {
+                break;
+            }
+            invert_cursor();
+        }
+        platform_.sleep_ms(key_period_ms);
+    }
+    print_text({}, LineEnd::Yes);
+    if (kind == EntryKind::Number) {
+        return {entry.number(), {}};
+    }
+    return {0.0f, entry.answer()};
+}
 
 std::string Runtime::read_key() {
     platform_.yield();
@@ -116,9 +198,15 @@ void Runtime::wait_key() {
 
 void Runtime::end_program() {
     constexpr int poll_period_ms = 100;
+    grid_.set_scrolling_rows(text_rows, text_rows);
+    grid_.locate(text_rows, 1);
+    screen_.modify([&](Picture& picture) {
+        grid_.line_end(picture);
+        return true;
+    });
+    print_text("Press any key to continue", LineEnd::No);
     keyboard_.discard_waiting();
-    const std::uint64_t seen = keyboard_.presses();
-    while (keyboard_.presses() == seen) {
+    while (!keyboard_.pop()) {
         platform_.sleep_ms(poll_period_ms);
     }
     // The platform ends the process; the loop only tells the compiler that control stays here.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "display/keyboard_buffer.hpp"
+#include "display/line_entry.hpp"
 #include "display/platform.hpp"
 #include "display/raster.hpp"
 #include "display/screen.hpp"
@@ -14,8 +15,6 @@
 namespace display {
 
 enum class LineForm { Line, FilledBox };
-enum class LineEnd { No, Yes };
-enum class EntryKind { Number, Text };
 
 struct LineOptions {
     // The current foreground when empty.
@@ -37,7 +36,9 @@ struct EntryValue {
 // Platform.
 class Runtime {
 public:
-    explicit Runtime(Platform& platform) : platform_(platform) {}
+    explicit Runtime(Platform& platform)
+        : platform_(platform),
+          keyboard_(platform.key_source() != nullptr ? *platform.key_source() : own_keyboard_) {}
 
     // Picture, palette and window.
     void open_screen();
@@ -53,10 +54,16 @@ public:
     // Text and keyboard.
     // Refused, leaving the cursor where it is, outside rows 1..27 and columns 1..80.
     void locate(int row, int column);
+    // Code 7 pauses 250 ms, with the picture free for the presenter meanwhile.
     void print_text(std::string_view text, LineEnd line_end);
+    // Line entry at the cursor, one key every 10 ms, until Enter; then a line end.
     EntryValue input_value(EntryKind kind);
+    // The oldest waiting key: "", one character, or character 0 and the scan code. Never
+    // waits; yields the processor once.
     std::string read_key();
+    // Until a key is pressed after the call; the key stays waiting.
     void wait_key();
+    // "Press any key to continue" on row 27, then a key ends the process with status 0.
     [[noreturn]] void end_program();
 
     int foreground() const { return foreground_; }
@@ -66,9 +73,14 @@ public:
     Platform& platform() { return platform_; }
 
 private:
+    // Prints without the pause of code 7; for texts that hold none.
+    void print_now(Picture& picture, std::string_view text, LineEnd line_end);
+    void invert_cursor();
+
     Platform& platform_;
     Screen screen_;
-    KeyboardBuffer keyboard_;
+    KeyboardBuffer own_keyboard_;
+    KeyboardBuffer& keyboard_;
     TextGrid grid_;
     int foreground_ = 15;
 };

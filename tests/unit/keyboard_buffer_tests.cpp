@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/font.hpp"
+#include "display/headless_platform.hpp"
+#include "display/keyboard_buffer.hpp"
+#include "display/runtime.hpp"
+
+namespace {
+
+using display::Key;
+using display::KeyboardBuffer;
+
+Key numbered(int n) {
+    return {static_cast<std::uint8_t>('a' + n % 26), static_cast<std::uint8_t>(n)};
+}
+
+TEST(KeyboardBuffer, KeepsFifteenKeysInOrderAndLosesTheSixteenth) {
+    KeyboardBuffer buffer;
+    // Several rounds, so that the ring wraps around.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 15; ++i) {
+            EXPECT_TRUE(buffer.push(numbered(round * 20 + i)));
+        }
+        EXPECT_FALSE(buffer.push(numbered(99))) << "lost while 15 wait";
+        for (int i = 0; i < 15; ++i) {
+            const auto key = buffer.pop();
+            ASSERT_TRUE(key.has_value());
+            EXPECT_EQ(*key, numbered(round * 20 + i));
+        }
+        EXPECT_FALSE(buffer.pop().has_value());
+        EXPECT_TRUE(buffer.push(numbered(7))) << "room again once read";
+        EXPECT_EQ(buffer.pop(), numbered(7));
+    }
+    EXPECT_EQ(buffer.presses(), 3u * 17u) << "lost presses count as presses";
+}
+
+TEST(KeyboardBuffer, DiscardEmptiesWhatWaits) {
+    KeyboardBuffer buffer;
+    for (int i = 0; i < 20; ++i) {
+        buffer.push(numbered(i));
+    }
+    buffer.discard_waiting();
+    EXPECT_FALSE(buffer.pop().has_value());
+    buffer.push(numbered(30));
+    EXPECT_EQ(buffer.pop(), numbered(30));
+}
+
+TEST(KeyboardBufferThreads, OneWriterAndOneReaderPassEveryKeptKeyInOrder) {
+    KeyboardBuffer buffer;
+    constexpr int count = 20000;
+    std::vector<Key> kept;
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        for (int i = 0; i < count; ++i) {
+            if (buffer.push(numbered(i))) {
+                kept.push_back(numbered(i));
+            }
+        }
+        written = true;
+    });
+    std::vector<Key> read;
+    std::thread reader([&] {
+        for (;;) {
+            const bool last_round = written.load();
+            while (auto key = buffer.pop()) {
+                read.push_back(*key);
+            }
+            if (last_round) {
+                return;
+            }
+        }
+    });
+    writer.join();
+    reader.join();
+    EXPECT_EQ(buffer.presses(), static_cast<std::uint64_t>(count));
+    EXPECT_EQ(read, kept);
+}
+
+// The keyboard operations of the runtime.
+struct Keys : ::testing::Test {
+    KeyboardBuffer keys;
+    display::HeadlessPlatform platform{keys};
+    display::Runtime runtime{platform};
+    void SetUp() override {
+        runtime.open_screen();
+        platform.idle_sleep_limit = 100;
+    }
+};
+
+TEST_F(Keys, ReadKeyGivesTheOldestKeyAndNeverWaits) {
+    EXPECT_EQ(runtime.read_key(), "");
+    keys.push({0, 72});
+    keys.push({'g', 34});
+    keys.push({'G', 34});
+    const std::uint64_t polls = platform.polls();
+    EXPECT_EQ(runtime.read_key(), std::string({'\0', 'H'})) << "the up arrow";
+    EXPECT_EQ(runtime.read_key(), "g");
+    EXPECT_EQ(runtime.read_key(), "G");
+    EXPECT_EQ(runtime.read_key(), "");
+    EXPECT_EQ(platform.polls(), polls + 4) << "one yield per call";
+    EXPECT_EQ(platform.elapsed_ms(), 0u);
+}
+
+TEST_F(Keys, WaitKeyEndsOnlyOnAKeyPressedAfterTheCall) {
+    keys.push({'x', 45});
+    platform.press({'q', 16}, 20);
+    runtime.wait_key();
+    EXPECT_FALSE(platform.keys_pending());
+    EXPECT_GE(platform.elapsed_ms(), 20u * 9u) << "looked every 9 ms until the q came";
+    EXPECT_EQ(runtime.read_key(), "x") << "the older key first";
+    EXPECT_EQ(runtime.read_key(), "q");
+}
+
+TEST_F(Keys, WaitKeyEndsOnAKeyLostToAFullBuffer) {
+    for (int i = 0; i < 15; ++i) {
+        keys.push(numbered(i));
+    }
+    platform.press({'q', 16}, 3);
+    runtime.wait_key();
+    EXPECT_EQ(runtime.read_key(), "a");
+}
+
+TEST_F(Keys, EndProgramShowsTheMessageOnRow27AndEndsOnTheNextKey) {
+    runtime.set_colour(3, 0);
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 1, .form = display::LineForm::FilledBox});
+    runtime.locate(10, 10);
+    keys.push({'q', 16});  // waiting already: thrown away
+    platform.press({'a', 30}, 12);
+    try {
+        runtime.end_program();
+        FAIL() << "end_program returned";
+    } catch (const display::ProgramEnded& ended) {
+        EXPECT_EQ(ended.status, 0);
+    }
+    EXPECT_FALSE(platform.keys_pending());
+    EXPECT_GE(platform.elapsed_ms(), 12u * 100u) << "the waiting q did not end it";
+
+    const auto p =
+        runtime.screen().read([](const display::Picture& picture) { return picture.pixels; });
+    const auto at = [&](int x, int y) { return p[static_cast<std::size_t>(y) * 640 + x]; };
+    const std::string message = "Press any key to continue";
+    for (int y = 0; y < 380; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool row_27 = y >= 364 && y < 378;
+            if (!row_27) {
+                ASSERT_EQ(at(x, y), 1) << "outside row 27 nothing moved: " << x << "," << y;
+            } else if (x >= static_cast<int>(message.size()) * 8) {
+                ASSERT_EQ(at(x, y), 0) << "row 27 was emptied: " << x << "," << y;
+            } else {
+                ASSERT_TRUE(at(x, y) == 0 || at(x, y) == 3) << x << "," << y;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const display::Glyph& g = display::glyph(static_cast<std::uint8_t>(message[i]));
+        for (int r = 0; r < 14; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                const int ink = (g[r] & (0x80 >> c)) != 0 ? 3 : 0;
+                ASSERT_EQ(at(static_cast<int>(i) * 8 + c, 364 + r), ink) << message[i];
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/font.hpp"
+#include "display/headless_platform.hpp"
+#include "display/number_text.hpp"
+#include "display/runtime.hpp"
+
+namespace {
+
+using display::LineEnd;
+using display::Picture;
+
+struct Text : ::testing::Test {
+    display::KeyboardBuffer keys;
+    display::HeadlessPlatform platform{keys};
+    display::Runtime runtime{platform};
+
+    void SetUp() override { runtime.open_screen(); }
+
+    std::unique_ptr<Picture> picture() {
+        auto copy = std::make_unique<Picture>();
+        runtime.screen().read([&](const Picture& p) {
+            *copy = p;
+            return true;
+        });
+        return copy;
+    }
+    const display::TextGrid& grid() { return runtime.text_grid(); }
+};
+
+// The character whose glyph fills the cell at (row, column) in `colour` with index 0 around
+// it, or -1 when the cell shows no glyph that way.
+int character_at(const Picture& p, int row, int column, std::uint8_t colour) {
+    for (int code = 0; code < 256; ++code) {
+        const display::Glyph& g = display::glyph(static_cast<std::uint8_t>(code));
+        bool same = true;
+        for (int r = 0; r < 14 && same; ++r) {
+            for (int c = 0; c < 8 && same; ++c) {
+                const bool ink = (g[r] & (0x80 >> c)) != 0;
+                same = p.at((column - 1) * 8 + c, (row - 1) * 14 + r) == (ink ? colour : 0);
+            }
+        }
+        if (same) {
+            return code;
+        }
+    }
+    return -1;
+}
+
+TEST(Font, GlyphsFollowThePcCharacterSet) {
+    std::set<display::Glyph> ascii;
+    for (int code = 33; code < 127; ++code) {
+        SCOPED_TRACE(code);
+        const display::Glyph& g = display::glyph(static_cast<std::uint8_t>(code));
+        EXPECT_NE(g, display::Glyph{}) << "printable ASCII has ink";
+        ascii.insert(g);
+    }
+    EXPECT_EQ(ascii.size(), 94u) << "every printable ASCII character looks different";
+    EXPECT_EQ(display::glyph(0), display::Glyph{});
+    EXPECT_EQ(display::glyph(' '), display::Glyph{});
+    display::Glyph full;
+    full.fill(0xFF);
+    EXPECT_EQ(display::glyph(219), full) << "full block";
+    const display::Glyph lower = display::glyph(220);
+    EXPECT_EQ(lower[0], 0);
+    EXPECT_EQ(lower[13], 0xFF) << "lower half block";
+    EXPECT_NE(display::glyph(130), display::glyph('e')) << "e acute is not e";
+    EXPECT_NE(display::glyph(130), display::glyph(0));
+    EXPECT_NE(display::glyph(1), display::Glyph{}) << "the smiling face of code 1";
+}
+
+TEST_F(Text, ACharacterPaintsItsWholeCell) {
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 4, .form = display::LineForm::FilledBox});
+    runtime.set_colour(14, 0);
+    runtime.locate(27, 80);
+    runtime.print_text("A", LineEnd::No);
+    const auto p = picture();
+    EXPECT_EQ(character_at(*p, 27, 80, 14), 'A');
+    EXPECT_EQ(p->at(631, 363), 4) << "the row above is untouched";
+    EXPECT_EQ(p->at(631, 378), 4) << "pixel rows 378-379 belong to no row";
+    EXPECT_EQ(p->at(631 - 8, 370), 4) << "the cell to the left is untouched";
+}
+
+struct PrintCase {
+    const char* name;
+    int row, column;
+    std::vector<std::pair<std::string, LineEnd>> texts;
+    int end_row, end_column;
+    bool held;
+    // Where characters must have landed: row, column, character.
+    std::vector<std::tuple<int, int, char>> landed;
+};
+
+TEST_F(Text, PrintingWrapsAtColumn80AndHoldsTheCursorThere) {
+    const std::string s80(79, 'a');
+    const std::vector<PrintCase> cases = {
+        {"81 characters with a line end",
+         5,
+         1,
+         {{s80 + "bc", LineEnd::Yes}},
+         7,
+         1,
+         false,
+         {{5, 80, 'b'}, {6, 1, 'c'}}},
+        {"80 characters with a line end make one line end",
+         5,
+         1,
+         {{s80 + "b", LineEnd::Yes}},
+         6,
+         1,
+         false,
+         {{5, 80, 'b'}}},
+        {"80 characters without a line end hold",
+         5,
+         1,
+         {{s80 + "b", LineEnd::No}},
+         5,
+         80,
+         true,
+         {{5, 80, 'b'}}},
+        {"the next text after holding starts on the next row",
+         5,
+         1,
+         {{s80 + "b", LineEnd::No}, {"c", LineEnd::No}},
+         6,
+         2,
+         false,
+         {{5, 80, 'b'}, {6, 1, 'c'}}},
+        {"an empty text keeps the hold",
+         5,
+         1,
+         {{s80 + "b", LineEnd::No}, {"", LineEnd::No}},
+         5,
+         80,
+         true,
+         {}},
+        {"an empty text with a line end makes only its own",
+         5,
+         1,
+         {{s80 + "b", LineEnd::No}, {"", LineEnd::Yes}},
+         6,
+         1,
+         false,
+         {}},
+        {"a text that would pass column 80 starts on the next row",
+         5,
+         75,
+         {{"1234567", LineEnd::No}},
+         6,
+         8,
+         false,
+         {{6, 1, '1'}, {6, 7, '7'}}},
+        {"one that just fits stays",
+         5,
+         75,
+         {{"123456", LineEnd::No}},
+         5,
+         80,
+         true,
+         {{5, 75, '1'}, {5, 80, '6'}}},
+        {"from column 1 a long text wraps where it reaches 80",
+         5,
+         1,
+         {{std::string(100, 'x'), LineEnd::No}},
+         6,
+         21,
+         false,
+         {{6, 20, 'x'}}},
+        {"controls move the cursor",
+         5,
+         10,
+         {{"\t\x1c\x1d\x1d\x1e\x1f\x1f", LineEnd::No}},
+         6,
+         16,
+         false,
+         {}},
+        {"carriage return and line feed are line ends",
+         5,
+         10,
+         {{"a\rb\nc", LineEnd::No}},
+         7,
+         2,
+         false,
+         {{5, 10, 'a'}, {6, 1, 'b'}, {7, 1, 'c'}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime.clear_screen();
+        runtime.locate(c.row, c.column);
+        for (const auto& [text, line_end] : c.texts) {
+            runtime.print_text(text, line_end);
+        }
+        EXPECT_EQ(grid().row(), c.end_row);
+        EXPECT_EQ(grid().column(), c.end_column);
+        EXPECT_EQ(grid().held(), c.held);
+        const auto p = picture();
+        for (const auto& [row, column, character] : c.landed) {
+            EXPECT_EQ(character_at(*p, row, column, 15), character) << row << "," << column;
+        }
+    }
+}
+
+TEST_F(Text, LocateRefusesPlacesOffTheGrid) {
+    struct Place {
+        int row, column;
+        bool accepted;
+    };
+    const std::vector<Place> places = {{27, 1, true},
+                                       {1, 80, true},
+                                       {28, 1, false},
+                                       {0, 5, false},
+                                       {5, 0, false},
+                                       {5, 81, false},
+                                       {-2147483647 - 1, 1, false}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(std::to_string(place.row) + "," + std::to_string(place.column));
+        runtime.locate(10, 10);
+        runtime.locate(place.row, place.column);
+        EXPECT_EQ(grid().row(), place.accepted ? place.row : 10);
+        EXPECT_EQ(grid().column(), place.accepted ? place.column : 10);
+    }
+}
+
+TEST_F(Text, LineEndBelowRow26ScrollsRows2To26Only) {
+    for (int row = 1; row <= 27; ++row) {
+        runtime.locate(row, row);
+        runtime.print_text(std::string(1, static_cast<char>('A' + row - 1)), LineEnd::No);
+    }
+    runtime.draw_line({0, 378}, {639, 379}, {.colour = 5, .form = display::LineForm::FilledBox});
+    struct Start {
+        int row, column;
+        const char* text;
+    };
+    // A line end from row 26 and one from row 27 both scroll once and leave the cursor on 26.
+    for (const Start start : {Start{26, 5, ""}, Start{27, 80, "z"}}) {
+        SCOPED_TRACE(start.row);
+        const auto before = picture();
+        runtime.locate(start.row, start.column);
+        runtime.print_text(start.text, LineEnd::Yes);
+        EXPECT_EQ(grid().row(), 26);
+        EXPECT_EQ(grid().column(), 1);
+        const auto after = picture();
+        for (int y = 0; y < 350; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                ASSERT_EQ(after->at(x, y), before->at(x, y + 14)) << x << "," << y;
+            }
+        }
+        for (int y = 350; y < 364; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                ASSERT_EQ(after->at(x, y), 0) << "row 26 comes out empty";
+            }
+        }
+        for (int y = 364; y < 380; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const std::uint8_t wanted =
+                    start.row == 27 && x >= 632 && y < 378 ? after->at(x, y) : before->at(x, y);
+                ASSERT_EQ(after->at(x, y), wanted) << "row 27 and the last two pixel rows stay";
+            }
+        }
+    }
+    const auto p = picture();
+    EXPECT_EQ(character_at(*p, 1, 3, 15), 'C') << "row 3 moved up twice";
+    EXPECT_EQ(character_at(*p, 24, 26, 15), 'Z');
+    EXPECT_EQ(character_at(*p, 27, 27, 15), '[') << "row 27 kept its character";
+    EXPECT_EQ(character_at(*p, 27, 80, 15), 'z');
+}
+
+TEST_F(Text, CodeSevenPausesAndDrawsNothing) {
+    runtime.locate(2, 1);
+    runtime.print_text("a\ab\a", LineEnd::No);
+    EXPECT_EQ(platform.elapsed_ms(), 500u);
+    EXPECT_EQ(grid().column(), 3);
+    const auto p = picture();
+    EXPECT_EQ(character_at(*p, 2, 2, 15), 'b');
+    EXPECT_EQ(character_at(*p, 2, 3, 15), 0) << "blank";
+}
+
+// A platform whose pause checks that the presenter could take the picture meanwhile.
+struct LockCheckingPlatform final : display::HeadlessPlatform {
+    using HeadlessPlatform::HeadlessPlatform;
+    display::Screen* screen = nullptr;
+    std::vector<std::thread> readers;
+    std::atomic<int> reads{0};
+    void sleep_ms(int duration_ms) override {
+        // Were the picture locked across the pause, this reader would wait until the print
+        // ends; the pause waits for it, so such a fault shows as a hang, never as a flake.
+        readers.emplace_back([this] {
+            screen->read([](const Picture&) { return true; });
+            ++reads;
+        });
+        while (reads.load() < static_cast<int>(readers.size())) {
+            std::this_thread::yield();
+        }
+        HeadlessPlatform::sleep_ms(duration_ms);
+    }
+};
+
+TEST(TextThreads, CodeSevenPausesWithThePictureUnlocked) {
+    display::KeyboardBuffer keys;
+    LockCheckingPlatform platform{keys};
+    display::Runtime runtime{platform};
+    platform.screen = &runtime.screen();
+    runtime.open_screen();
+    runtime.print_text("\a\a", LineEnd::Yes);
+    for (auto& reader : platform.readers) {
+        reader.join();
+    }
+    EXPECT_EQ(platform.reads.load(), 2);
+}
+
+TEST_F(Text, LocateAndClearScreenDropTheHold) {
+    runtime.locate(9, 1);
+    runtime.print_text(std::string(80, 'q'), LineEnd::No);
+    ASSERT_TRUE(grid().held());
+    runtime.locate(9, 80);
+    EXPECT_FALSE(grid().held());
+    runtime.print_text("r", LineEnd::No);
+    EXPECT_EQ(character_at(*picture(), 9, 80, 15), 'r') << "printed over the q, not on row 10";
+
+    runtime.locate(9, 1);
+    runtime.print_text(std::string(80, 'q'), LineEnd::No);
+    ASSERT_TRUE(grid().held());
+    runtime.clear_screen();
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().column(), 1);
+    runtime.print_text("x", LineEnd::No);
+    EXPECT_EQ(character_at(*picture(), 1, 1, 15), 'x');
+}
+
+TEST_F(Text, NumbersPrintInTheirNumberText) {
+    runtime.locate(1, 1);
+    runtime.print_text(display::number_text(-0.25f) + " ", LineEnd::No);
+    const auto p = picture();
+    EXPECT_EQ(character_at(*p, 1, 1, 15), '-');
+    EXPECT_EQ(character_at(*p, 1, 2, 15), '.');
+    EXPECT_EQ(grid().column(), 6);
+}
+
+}  // namespace
