@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,65 @@ TEST_F(Entry, TwoCharacterKeysAreIgnored) {
     platform.press({0, 59});
     platform.type("7\r");
     EXPECT_EQ(runtime.input_value(EntryKind::Number).number, 7.0f);
+}
+
+TEST_F(Entry, AnythingTypedLeavesOnlyTheKeptTextAndAFiniteValue) {
+    std::mt19937 random(20240531);
+    // Mostly number characters, so that long acceptable texts build up, with every other code,
+    // Backspace, Tab, code 7 and keys without a character mixed in.
+    const std::string likely = "0123456789.-eE+&hHoO\"\b\b\t ,";
+    for (int run = 0; run < 24; ++run) {
+        SCOPED_TRACE(run);
+        const EntryKind kind = run % 2 == 0 ? EntryKind::Number : EntryKind::Text;
+        std::vector<display::Key> script;
+        for (int i = 0; i < 300; ++i) {
+            const auto pick = random() % 10;
+            if (pick < 6) {
+                script.push_back(display::key_for_character(likely[random() % likely.size()]));
+            } else if (pick < 9) {
+                const auto code = static_cast<std::uint8_t>(1 + random() % 255);
+                script.push_back({code == 13 ? std::uint8_t{'x'} : code, 0});
+            } else {
+                script.push_back({0, static_cast<std::uint8_t>(random() % 256)});
+            }
+        }
+        // What the entry keeps, from the bare state machine.
+        LineEntry model(kind);
+        Recorder ignored;
+        for (const display::Key& key : script) {
+            if (key.character != 0) {
+                model.handle(key.character, ignored);
+            }
+        }
+
+        display::KeyboardBuffer expected_keys;
+        display::HeadlessPlatform expected_platform{expected_keys};
+        display::Runtime expected{expected_platform};
+        expected.open_screen();
+        decorate(expected);
+        expected.locate(24, 30);
+        for (const char shown : model.typed()) {
+            expected.print_text(std::string(1, shown), LineEnd::No);
+        }
+        expected.print_text("", LineEnd::Yes);
+
+        runtime.open_screen();
+        decorate(runtime);
+        runtime.locate(24, 30);
+        for (const display::Key& key : script) {
+            platform.press(key, 1);
+        }
+        platform.press(display::key_for_character('\r'), 1);
+        const display::EntryValue value = runtime.input_value(kind);
+
+        EXPECT_TRUE(std::isfinite(value.number));
+        EXPECT_EQ(value.number, kind == EntryKind::Number ? model.number() : 0.0f);
+        EXPECT_EQ(value.text, kind == EntryKind::Text ? model.answer() : "");
+        const auto shown = picture();
+        const auto wanted =
+            expected.screen().read([](const display::Picture& p) { return p.pixels; });
+        EXPECT_TRUE(shown->pixels == wanted);
+    }
 }
 
 }  // namespace
