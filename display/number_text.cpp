@@ -60,7 +60,7 @@ std::string number_text(float value) {
             text.append(static_cast<std::size_t>(-exponent - 1), '0');
             text += digits;
         } else {
-            const auto whole = static_cast<std::size_t>(exponent + 1);
+            const auto whole = static_cast<std::size_t>(exponent) + 1;
             if (digits.size() <= whole) {
                 text += digits;
                 text.append(whole - digits.size(), '0');

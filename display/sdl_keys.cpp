@@ -64,8 +64,7 @@ std::uint8_t character_scan_code(SDL_Scancode scancode) {
         case SDL_SCANCODE_GRAVE:
             return 41;
         case SDL_SCANCODE_BACKSLASH:
-            return 43;
-        case SDL_SCANCODE_NONUSHASH:
+        case SDL_SCANCODE_NONUSHASH:  // the ISO keyboard's key in the same place
             return 43;
         case SDL_SCANCODE_COMMA:
             return 51;
