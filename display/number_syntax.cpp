@@ -177,7 +177,9 @@ bool in_range(const DecimalText& parts) {
 
 }  // namespace
 
-std::optional<float> read_number_text(std::string_view text) {
+namespace {
+
+std::optional<float> read_whole_text(std::string_view text) {
     if (!text.empty() && text[0] == '&') {
         return read_based_integer(text);
     }
@@ -198,6 +200,20 @@ std::optional<float> read_number_text(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+}  // namespace
+
+// An entry only ever holds a text that was accepted after each of its keys, so a text counts
+// only when every text on the way to it did: 40 digits followed by "E-5" is within the range,
+// but the 40 digits alone were not, and nobody could have typed past them.
+std::optional<float> read_number_text(std::string_view text) {
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        if (!read_whole_text(text.substr(0, length))) {
+            return std::nullopt;
+        }
+    }
+    return read_whole_text(text);
 }
 
 bool acceptable_number_text(std::string_view text) {

@@ -54,6 +54,17 @@ TEST(NumberSyntax, ExponentOnlyAfterANonZeroDigitAndNotStraightAfterThePoint) {
     });
 }
 
+TEST(NumberSyntax, ATextCountsOnlyWhenEveryTextOnTheWayToItDid) {
+    const std::string forty_digits = "1" + repeat('3', 39);
+    expect_acceptance({
+        {forty_digits, false},
+        {forty_digits + "E-5", false},
+        {"1" + repeat('3', 38) + "E-5", true},
+        {"1E-45", false},
+        {"1E-4", true},
+    });
+}
+
 TEST(NumberSyntax, RangeByTheFirstSevenDigitsAndTheExponent) {
     const std::string digits_39 = std::string("3402823") + repeat('0', 32);
     expect_acceptance({
