@@ -6,7 +6,14 @@
 
 namespace simulator {
 
-// A fresh animation; names the stage that follows it (an entry, or the end).
+// A fresh animation; names the stage that follows it: an entry, or the end.
 Stage run_animation(SimulatorState& state, display::Runtime& runtime);
+
+// The samples of both signals at the current phase, in pixels of the signal plots.
+void compute_sample(SimulatorState& state);
+
+// The program's only speed control: `animation_delay` empty passes, none below 1. Its time
+// grows linearly with the delay; no clock is read.
+void busy_delay(SimulatorState& state);
 
 }  // namespace simulator

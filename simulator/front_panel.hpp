@@ -9,4 +9,18 @@ namespace simulator {
 // background colour.
 void draw_front_panel(SimulatorState& state, display::Runtime& runtime);
 
+// Where the two input jacks sit; the dialogue lights and dims them.
+inline constexpr double x_jack_centre_x = 80;
+inline constexpr double y_jack_centre_x = 180;
+inline constexpr double jack_centre_y = 255;
+
+// The three rings of a jack, outermost first.
+void draw_jack(display::Runtime& runtime, double centre_x, int colour);
+
+// The switch's frame and sawtooth in `colour`, then its white cross.
+void draw_mode_switch(display::Runtime& runtime, int colour);
+
+// The text colour `foreground` on the state's background colour.
+void set_text_colour(const SimulatorState& state, display::Runtime& runtime, int foreground);
+
 }  // namespace simulator

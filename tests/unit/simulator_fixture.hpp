@@ -1,0 +1,239 @@
+#pragma once
+
+// Drives the simulator's real stages headless, with a scripted keyboard, and lets a test look
+// at the picture and the state at every animation step, pause and wait.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/font.hpp"
+#include "display/headless_platform.hpp"
+#include "display/runtime.hpp"
+#include "simulator/flow.hpp"
+#include "simulator/state.hpp"
+
+namespace simulator_testing {
+
+using simulator::SimulatorState;
+using simulator::Stage;
+
+// A headless platform that calls back at every key read and every sleep.
+class ObservedPlatform : public display::HeadlessPlatform {
+  public:
+    using HeadlessPlatform::HeadlessPlatform;
+
+    // After the scripted keys due at this poll have arrived, before the read takes one.
+    std::function<void()> on_key_read;
+    std::function<void(int)> on_sleep;
+
+    void yield() override {
+        HeadlessPlatform::yield();
+        if (on_key_read) {
+            on_key_read();
+        }
+    }
+    void sleep_ms(int duration_ms) override {
+        HeadlessPlatform::sleep_ms(duration_ms);
+        if (on_sleep) {
+            on_sleep(duration_ms);
+        }
+    }
+};
+
+// Thrown from a test's callback to halt the run where it is.
+struct Stop {};
+
+enum class Outcome {
+    Ended,    // the program ended
+    Waiting,  // it waits for a key the script does not give
+    Stopped,  // a callback stopped it
+};
+
+inline const char* outcome_name(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Ended:
+            return "ended";
+        case Outcome::Waiting:
+            return "waiting";
+        case Outcome::Stopped:
+            return "stopped";
+    }
+    return "?";
+}
+
+// A pixel that must hold a colour.
+struct PixelCase {
+    const char* name;
+    int x, y;
+    int colour;
+};
+
+inline display::Key up_arrow() {
+    return {0, 72};
+}
+inline display::Key function_key_1() {
+    return {0, 59};
+}
+
+class SimulatorRun : public ::testing::Test {
+  protected:
+    display::KeyboardBuffer keys;
+    ObservedPlatform platform{keys};
+    display::Runtime runtime{platform};
+    SimulatorState state;
+
+    Stage stage = Stage::RestartPoint;  // the stage that runs now
+    std::vector<Stage> stages;          // every stage entered, in order
+    int steps = 0;                      // animation steps that have reached their key read
+    int pauses = 0;                     // pauses begun
+    std::vector<int> pause_steps;       // the step each pause holds
+
+    // Called at every step's key read (with `steps` already counting the step), and at the
+    // beginning of every pause.
+    std::function<void()> at_step;
+    std::function<void()> at_pause;
+
+    SimulatorRun() {
+        platform.idle_sleep_limit = 200;
+        platform.on_key_read = [this] {
+            if (stage == Stage::Animation) {
+                ++steps;
+                in_pause_ = false;
+                if (at_step) {
+                    at_step();
+                }
+            }
+        };
+        platform.on_sleep = [this](int duration_ms) {
+            constexpr int pause_poll_ms = 9;
+            if (stage == Stage::Animation && duration_ms == pause_poll_ms && !in_pause_) {
+                in_pause_ = true;
+                ++pauses;
+                pause_steps.push_back(steps);
+                if (at_pause) {
+                    at_pause();
+                }
+            }
+        };
+    }
+
+    // The program from its start.
+    Outcome run() {
+        simulator::start_up(state, runtime);
+        return run_from(Stage::RestartPoint);
+    }
+
+    // Start-up only, so that a test can set the state up before `run_from`.
+    void start() { simulator::start_up(state, runtime); }
+
+    // The stages from `first` on, with the state as it stands.
+    Outcome run_from(Stage first) {
+        stage = first;
+        try {
+            for (;;) {
+                stages.push_back(stage);
+                stage = simulator::run_stage(stage, state, runtime);
+            }
+        } catch (const display::ProgramEnded&) {
+            return Outcome::Ended;
+        } catch (const display::ScriptExhausted&) {
+            return Outcome::Waiting;
+        } catch (const Stop&) {
+            return Outcome::Stopped;
+        }
+    }
+
+    // Stops the run when `steps` reaches `step`.
+    void stop_at_step(int step) {
+        at_step = [this, step] {
+            if (steps == step) {
+                throw Stop{};
+            }
+        };
+    }
+
+    // Each character one poll after the previous one; '\r' ends an entry.
+    void type(std::string_view text) { platform.type(text); }
+    // Every value followed by Enter.
+    void type_values(const std::vector<std::string>& values) {
+        for (const auto& value : values) {
+            type(value);
+            type("\r");
+        }
+    }
+    // A key that arrives at the `nth` key read or sleep from now on (counting from 1).
+    void press_at_poll(display::Key key, std::uint64_t nth) { platform.press(key, nth - 1); }
+    void press(char character, std::uint64_t after_polls = 0) {
+        platform.press(display::key_for_character(character), after_polls);
+    }
+
+    display::Picture picture() {
+        return runtime.screen().read([](const display::Picture& p) { return p; });
+    }
+    int pixel(int x, int y) { return picture().at(x, y); }
+
+    void expect_pixels(const std::vector<PixelCase>& cases) {
+        const display::Picture p = picture();
+        for (const PixelCase& c : cases) {
+            EXPECT_EQ(p.at(c.x, c.y), c.colour) << c.name << " at (" << c.x << ", " << c.y << ")";
+        }
+    }
+
+    // The characters shown from (row, column) on, read back from the glyphs; '?' where a cell
+    // holds no printable character.
+    std::string text_at(int row, int column, int length) {
+        const display::Picture p = picture();
+        std::string text;
+        for (int c = column; c < column + length; ++c) {
+            text.push_back(character_in_cell(p, row, c));
+        }
+        return text;
+    }
+
+    // The colour of the glyph pixels in a cell; 0 for a blank cell, -1 when they differ.
+    int text_colour_at(int row, int column) {
+        const display::Picture p = picture();
+        int colour = 0;
+        for (int y = 0; y < display::cell_height; ++y) {
+            for (int x = 0; x < display::cell_width; ++x) {
+                const int index = p.at(cell_x(column) + x, cell_y(row) + y);
+                if (index != 0) {
+                    if (colour != 0 && colour != index) {
+                        return -1;
+                    }
+                    colour = index;
+                }
+            }
+        }
+        return colour;
+    }
+
+  private:
+    static int cell_x(int column) { return (column - 1) * display::cell_width; }
+    static int cell_y(int row) { return (row - 1) * display::cell_height; }
+
+    static char character_in_cell(const display::Picture& p, int row, int column) {
+        display::Glyph shown{};
+        for (int y = 0; y < display::cell_height; ++y) {
+            for (int x = 0; x < display::cell_width; ++x) {
+                if (p.at(cell_x(column) + x, cell_y(row) + y) != 0) {
+                    shown[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+                }
+            }
+        }
+        for (int code = 32; code < 127; ++code) {
+            if (display::glyph(static_cast<std::uint8_t>(code)) == shown) {
+                return static_cast<char>(code);
+            }
+        }
+        return '?';
+    }
+
+    bool in_pause_ = false;
+};
+
+}  // namespace simulator_testing
