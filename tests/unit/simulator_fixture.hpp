@@ -79,11 +79,22 @@ inline display::Key function_key_1() {
     return {0, 59};
 }
 
-class SimulatorRun : public ::testing::Test {
-  protected:
-    display::KeyboardBuffer keys;
-    ObservedPlatform platform{keys};
+// The signal parameters as an entry leaves them.
+struct Signals {
+    float ux_j = 0, ux_n = 0, tetax = 0, fx = 0;
+    float uy_j = 0, uy_n = 0, tetay = 0, fy = 0;
+};
+
+// One run of the simulator: a table of cases makes one per case.
+class Simulation {
+  public:
+    Simulation(const Simulation&) = delete;
+    Simulation& operator=(const Simulation&) = delete;
+
+    // The runtime only keeps a reference to the platform, which delivers into the runtime's
+    // own keyboard buffer.
     display::Runtime runtime{platform};
+    ObservedPlatform platform{runtime.keyboard()};
     SimulatorState state;
 
     Stage stage = Stage::RestartPoint;  // the stage that runs now
@@ -97,7 +108,7 @@ class SimulatorRun : public ::testing::Test {
     std::function<void()> at_step;
     std::function<void()> at_pause;
 
-    SimulatorRun() {
+    Simulation() {
         platform.idle_sleep_limit = 200;
         platform.on_key_read = [this] {
             if (stage == Stage::Animation) {
@@ -129,6 +140,26 @@ class SimulatorRun : public ::testing::Test {
 
     // Start-up only, so that a test can set the state up before `run_from`.
     void start() { simulator::start_up(state, runtime); }
+
+    // The state as an entry leaves it, right before the restart point.
+    void entered(const Signals& s, float points_per_cycle, float time_mode_on = 0) {
+        start();
+        state.ux_j = s.ux_j;
+        state.ux_n = s.ux_n;
+        state.tetax = s.tetax;
+        state.fx = s.fx;
+        state.uy_j = s.uy_j;
+        state.uy_n = s.uy_n;
+        state.tetay = s.tetay;
+        state.fy = s.fy;
+        state.points_per_cycle = points_per_cycle;
+        state.animation_delay = 0;
+        state.time_mode_on = time_mode_on;
+        state.parameters_entered = 1;
+    }
+
+    // From the restart point into the animation, with the state as `entered` left it.
+    Outcome animate() { return run_from(Stage::RestartPoint); }
 
     // The stages from `first` on, with the state as it stands.
     Outcome run_from(Stage first) {
@@ -212,6 +243,18 @@ class SimulatorRun : public ::testing::Test {
         return colour;
     }
 
+    bool crt_area_holds(int colour) {
+        const display::Picture p = picture();
+        for (int y = 15; y <= 245; ++y) {
+            for (int x = 25; x <= 335; ++x) {
+                if (p.at(x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
   private:
     static int cell_x(int column) { return (column - 1) * display::cell_width; }
     static int cell_y(int row) { return (row - 1) * display::cell_height; }
@@ -235,5 +278,7 @@ class SimulatorRun : public ::testing::Test {
 
     bool in_pause_ = false;
 };
+
+class SimulatorRun : public ::testing::Test, public Simulation {};
 
 }  // namespace simulator_testing

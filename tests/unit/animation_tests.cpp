@@ -1,0 +1,226 @@
+#include "simulator/animation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "simulator/marks.hpp"
+#include "simulator_fixture.hpp"
+
+namespace {
+
+using simulator::Stage;
+using simulator_testing::Outcome;
+using simulator_testing::Signals;
+using simulator_testing::Simulation;
+using simulator_testing::SimulatorRun;
+using simulator_testing::Stop;
+
+using Animation = SimulatorRun;
+
+double plot_position(const Simulation& run) {
+    return simulator::marks::plot_position(run.state);
+}
+
+int rounded(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
+
+TEST(AnimationSteps, CyclesHaveTheirCountOfSteps) {
+    struct Case {
+        float points_per_cycle;
+        int steps;
+        double last_plot_position;
+    };
+    const Case cases[] = {
+        {100, 100, 598}, {360, 361, 600}, {10, 11, 600}, {50, 50, 596}, {1000, 1000, 599.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points_per_cycle);
+        Simulation run;
+        run.entered(ellipse, c.points_per_cycle);
+        int cycle_steps = 0;
+        double last_position = 0;
+        run.at_step = [&] {
+            if (run.state.cycle_index != 1) {
+                throw Stop{};
+            }
+            ++cycle_steps;
+            last_position = plot_position(run);
+        };
+        ASSERT_EQ(run.animate(), Outcome::Stopped);
+        EXPECT_EQ(cycle_steps, c.steps);
+        EXPECT_NEAR(last_position, c.last_plot_position, 0.01);
+        EXPECT_NEAR(plot_position(run), 400, 1e-4) << "the next cycle starts at the left end";
+    }
+}
+
+TEST_F(Animation, RetiresTheBeamSpotAfterEveryStepButNotBeforeACycle) {
+    entered(ellipse, 4);
+    // An earlier animation left its beam here; a fresh one must not retire it.
+    state.beam_x = 100;
+    state.beam_y = 100;
+    state.marker_origin_x = state.marker_end_x = 180;
+    state.marker_origin_y = state.marker_end_y = 130;
+
+    at_step = [&] {
+        switch (steps) {
+            case 1:
+                EXPECT_EQ(plot_position(*this), 400);
+                EXPECT_FALSE(crt_area_holds(10)) << "no trace dot before the first retire";
+                expect_pixels({{"beam spot at the top", 175, 21, 15}});
+                break;
+            case 2:
+                expect_pixels({{"former spot erased", 175, 21, 1},
+                               {"trace dot in its place", 178, 21, 10},
+                               {"trace dot, right", 182, 21, 10},
+                               {"new spot at the right", 334, 130, 15}});
+                break;
+            case 5:
+                EXPECT_EQ(state.cycle_index, 2);
+                EXPECT_EQ(plot_position(*this), 400);
+                expect_pixels({{"last spot of the cycle erased", 36, 130, 1},
+                               {"and left as a trace dot", 33, 130, 10},
+                               {"the new cycle's spot", 175, 21, 15}});
+                throw Stop{};
+            default:
+                break;
+        }
+    };
+    ASSERT_EQ(animate(), Outcome::Stopped);
+}
+
+TEST(AnimationSteps, SamplesLandWhereTheSignalsPutThem) {
+    const Signals rising_line{.ux_n = 1, .fx = 1, .uy_n = 1, .fy = 1};
+    const Signals double_frequency{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 45, .fy = 2};
+    struct Case {
+        const char* name;
+        Signals signals;
+        float points_per_cycle;
+        int step;
+        double beam_x, beam_y;
+    };
+    // Half axes 1.98 x 0.94 x 80 = 148.896 across and 1.45 x 0.94 x 80 = 109.04 up and down.
+    const Case cases[] = {
+        {"ellipse at phase 0", ellipse, 4, 1, 180, 20.96},
+        {"ellipse at a quarter turn", ellipse, 4, 2, 328.896, 130},
+        {"ellipse at half a turn", ellipse, 4, 3, 180, 239.04},
+        {"ellipse at three quarters", ellipse, 4, 4, 31.104, 130},
+        {"rising line goes up to the right", rising_line, 4, 2, 328.896, 20.96},
+        {"rising line, lower left end", rising_line, 4, 4, 31.104, 239.04},
+        {"phase scales with frequency, phase 0", double_frequency, 8, 1, 180, 20.96},
+        {"phase scales with frequency, 1/8 turn", double_frequency, 8, 2, 285.2853, 130},
+        {"phase scales with frequency, 1/4 turn", double_frequency, 8, 3, 328.896, 239.04},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation run;
+        run.entered(c.signals, c.points_per_cycle);
+        run.stop_at_step(c.step);
+        ASSERT_EQ(run.animate(), Outcome::Stopped);
+        EXPECT_NEAR(run.state.beam_x, c.beam_x, 1e-3);
+        EXPECT_NEAR(run.state.beam_y, c.beam_y, 1e-3);
+        const int x = rounded(c.beam_x);
+        const int y = rounded(c.beam_y);
+        const int px = rounded(plot_position(run));
+        const int sample_y = rounded(260 - run.state.y_deflection);
+        run.expect_pixels({{"beam spot, right", x + 5, y, 15},
+                           {"beam spot, bottom", x, y + 4, 15},
+                           {"y sample dot", px - 1, sample_y, 13},
+                           {"plot spot removed", px - 2, sample_y, 0}});
+    }
+}
+
+TEST_F(Animation, TimeModeSweepsAcrossWithTheXDcLevelOfTheLastXyEntry) {
+    // Left over from an x-y entry: only the DC component shows in time mode.
+    entered({.ux_j = 0.3f, .ux_n = 0.5f, .tetax = 50, .fx = 3, .uy_n = 0.5f, .fy = 1}, 100, 1);
+    at_step = [&] {
+        if (steps == 1) {
+            EXPECT_NEAR(state.beam_x, 31.104, 1e-3);
+            EXPECT_NEAR(state.x_deflection, -75.2, 1e-4);
+            expect_pixels({{"x plot ramp starts at its bottom", 399, 175, 12}});
+        } else if (steps == 26) {
+            EXPECT_NEAR(state.beam_y, 130 - 1.45 * 37.6, 1e-3) << "y follows its signal";
+        } else if (steps == 100) {
+            EXPECT_NEAR(state.beam_x, 325.918, 1e-3);
+            EXPECT_NEAR(state.x_dc_level, 22.56, 1e-5);
+            expect_pixels({{"x DC line on the x plot", 404, 77, 12},
+                           {"x DC line is dotted", 405, 77, 0},
+                           {"dotted x marker from the centre", 184, 245, 12},
+                           {"between its dots", 185, 245, 1},
+                           {"solid x marker from the DC point", 226, 245, 12}});
+            throw Stop{};
+        }
+    };
+    ASSERT_EQ(animate(), Outcome::Stopped);
+}
+
+TEST(AnimationSteps, BusyDelayMakesWholePasses) {
+    struct Case {
+        float delay;
+        float passes;
+    };
+    const Case cases[] = {{0, 0}, {-5, 0}, {0.5f, 0}, {1, 1}, {2.5f, 2}, {1000, 1000}};
+    simulator::SimulatorState state;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay);
+        state.animation_delay = c.delay;
+        simulator::busy_delay(state);
+        EXPECT_EQ(state.delay_index - 1, c.passes) << "the counter ends one past its passes";
+    }
+    // A delay the counter could never count to still ends.
+    state.animation_delay = 3.4e38f;
+    simulator::busy_delay(state);
+    EXPECT_EQ(state.delay_index, 16777216.0f);
+}
+
+TEST(AnimationSteps, ValuesFarOutsideStillDrawSafelyAndReadAKeyEveryStep) {
+    struct Case {
+        const char* name;
+        Signals signals;
+        float points_per_cycle;
+    };
+    const Case cases[] = {
+        {"huge amplitudes", {.ux_n = -3e38f, .fx = 3e38f, .uy_n = 3e38f, .fy = 1}, 10},
+        {"huge negative DC components", {.ux_j = -3e38f, .uy_j = -3e38f}, 10},
+        {"huge phases",
+         {.ux_n = 1, .tetax = 3e38f, .fx = 1, .uy_n = 1, .tetay = -3e38f, .fy = 1},
+         10},
+        {"points per cycle too many to finish a cycle", ellipse, 1e30f},
+        {"points per cycle so few the plot runs off", ellipse, 1.401298e-45f},
+        {"a fraction of a point per cycle", ellipse, 0.3f},
+        {"no points per cycle", ellipse, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation run;
+        run.entered(c.signals, c.points_per_cycle);
+        run.press_at_poll(display::key_for_character('q'), 20);
+        EXPECT_EQ(run.animate(), Outcome::Waiting);
+        EXPECT_EQ(run.stage, Stage::End);
+        EXPECT_EQ(run.steps, 20);
+    }
+}
+
+TEST_F(Animation, NegativePointsPerCycleRunEmptyCyclesToTheEnd) {
+    entered(ellipse, -5);
+    EXPECT_EQ(animate(), Outcome::Waiting);
+    EXPECT_EQ(stage, Stage::End);
+    EXPECT_EQ(steps, 0) << "no step, so no key was read";
+    EXPECT_EQ(state.cycle_index, 50001);
+}
+
+TEST_F(Animation, EndsByItselfAfterTheCycleLimit) {
+    entered(ellipse, 0.5f);
+    EXPECT_EQ(animate(), Outcome::Waiting);
+    EXPECT_EQ(stage, Stage::End);
+    EXPECT_EQ(steps, 50000) << "one step per cycle";
+    EXPECT_EQ(state.cycle_index, 50001);
+    EXPECT_EQ(runtime.foreground(), 7) << "the end message shows in the animation's colour";
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "simulator/commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "simulator/marks.hpp"
+#include "simulator_fixture.hpp"
+
+namespace {
+
+using simulator::Stage;
+using simulator_testing::Outcome;
+using simulator_testing::Signals;
+using simulator_testing::Simulation;
+using simulator_testing::SimulatorRun;
+using simulator_testing::Stop;
+
+using Commands = SimulatorRun;
+
+int rounded(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
+
+std::string key_text(display::Key key) {
+    if (key.character != 0) {
+        return std::string(1, static_cast<char>(key.character));
+    }
+    return std::string{'\0', static_cast<char>(key.scan_code)};
+}
+
+TEST_F(Commands, OnlyTheExactLowerCaseKeysCount) {
+    const std::vector<display::Key> ignored = {
+        display::key_for_character('G'), display::key_for_character('T'),
+        display::key_for_character('P'), display::key_for_character('Q'),
+        simulator_testing::up_arrow(),   simulator_testing::function_key_1(),
+        display::key_for_character('x'),
+    };
+    for (const auto key : ignored) {
+        platform.press(key);
+    }
+    entered(ellipse, 100);
+    std::vector<std::string> read;
+    at_step = [&] {
+        if (steps > 1) {
+            read.push_back(state.key);
+        }
+        if (steps == static_cast<int>(ignored.size()) + 2) {
+            throw Stop{};
+        }
+    };
+    ASSERT_EQ(animate(), Outcome::Stopped);
+    std::vector<std::string> expected;
+    for (const auto key : ignored) {
+        expected.push_back(key_text(key));
+    }
+    expected.push_back("");
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(stages,
+              (std::vector<Stage>{Stage::RestartPoint, Stage::ParameterDisplay, Stage::Animation}));
+}
+
+TEST(CommandKeys, TheKeyThatEndsAPauseCountsOneStepLater) {
+    struct Case {
+        const char* name;
+        char ending_key;
+        int steps;
+        std::vector<int> pause_steps;
+        Stage stage;
+    };
+    const Case cases[] = {
+        {"p then q: one more step, then the end", 'q', 3, {2}, Stage::End},
+        {"p then p: one more step, paused again", 'p', 4, {2, 3}, Stage::Animation},
+        {"p then x: the animation goes on", 'x', 4, {2}, Stage::Animation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation run;
+        run.entered(ellipse, 100);
+        run.press('p', 1);
+        run.press(c.ending_key, 3);
+        run.press('x', 3);  // ends a second pause
+        run.stop_at_step(4);
+        run.animate();
+        EXPECT_EQ(run.steps, c.steps);
+        EXPECT_EQ(run.pause_steps, c.pause_steps);
+        EXPECT_EQ(run.stage, c.stage);
+    }
+}
+
+TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
+    entered({.ux_j = 0.3f, .ux_n = 0.5f, .fx = 1, .uy_n = 1, .fy = 1}, 8);
+    press('p', 1);
+    press('x', 3);
+    double paused_px = 0;
+    int x_sample = 0;
+    int y_sample = 0;
+    at_pause = [&] {
+        paused_px = simulator::marks::plot_position(state);
+        x_sample = rounded(100 - state.x_deflection);
+        y_sample = rounded(260 - state.y_deflection);
+        const int px = rounded(paused_px);
+        expect_pixels({{"x plot spot", px - 2, x_sample, 15},
+                       {"y plot spot", px - 2, y_sample, 15},
+                       {"x deflection bar", px, (x_sample + 100) / 2, 12},
+                       {"y deflection bar", px, (y_sample + 260) / 2, 13},
+                       {"beam spot stays", rounded(state.beam_x) + 5, rounded(state.beam_y), 15}});
+    };
+    stop_at_step(3);
+    ASSERT_EQ(animate(), Outcome::Stopped);
+    ASSERT_EQ(pause_steps, std::vector<int>{2});
+    const int px = rounded(paused_px);
+    // Both samples of the paused step lie above their time axes, so the black bars run down
+    // through the lower pixel of each dot.
+    expect_pixels({{"x plot spot gone", px - 2, x_sample, 0},
+                   {"x sample dot", px - 1, x_sample, 12},
+                   {"x sample dot cut by the bar", px, x_sample + 1, 0},
+                   {"y sample dot", px + 1, y_sample, 13},
+                   {"y sample dot cut by the bar", px, y_sample + 1, 0}});
+}
+
+TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {
+    entered(ellipse, 4);
+    press('p', 3);
+    press('x', 3);
+    stop_at_step(5);
+    ASSERT_EQ(animate(), Outcome::Stopped);
+    EXPECT_EQ(pause_steps, std::vector<int>{4});
+    EXPECT_EQ(state.cycle_index, 2);
+    EXPECT_NEAR(simulator::marks::plot_position(state), 400, 1e-9);
+    expect_pixels({{"the cycle's last spot retired", 33, 130, 10}});
+}
+
+TEST_F(Commands, KeysWaitingBeforeAPauseDoNotEndIt) {
+    runtime.keyboard().push(display::key_for_character('p'));
+    runtime.keyboard().push(display::key_for_character('x'));
+    press('q', 5);
+    entered(ellipse, 100);
+    EXPECT_EQ(animate(), Outcome::Waiting);
+    EXPECT_EQ(pause_steps, std::vector<int>{1});
+    EXPECT_GE(platform.polls(), 6u) << "the pause waited for the scripted key";
+    EXPECT_EQ(steps, 3) << "x, then q, are read by the next two steps";
+    EXPECT_EQ(stage, Stage::End);
+}
+
+TEST_F(Commands, QuitLeavesThePictureAsTheStepLeftIt) {
+    entered(ellipse, 100);
+    press_at_poll(display::key_for_character('q'), 3);
+    press('x', 2);
+    display::Picture last_step;
+    at_step = [&] { last_step = picture(); };
+    EXPECT_EQ(animate(), Outcome::Ended);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(runtime.foreground(), 7);
+    const display::Picture now = picture();
+    constexpr int message_row_top = 26 * 14;
+    for (int y = 0; y < message_row_top; ++y) {
+        for (int x = 0; x < display::picture_width; ++x) {
+            ASSERT_EQ(now.at(x, y), last_step.at(x, y)) << "at (" << x << ", " << y << ")";
+        }
+    }
+}
+
+}  // namespace
