@@ -15,10 +15,9 @@
 namespace {
 
 struct Simulator {
-    // The runtime only keeps a reference to the platform, which delivers into the runtime's
-    // own keyboard buffer.
+    display::KeyboardBuffer keys;
+    display::HeadlessPlatform platform{keys};
     display::Runtime runtime{platform};
-    display::HeadlessPlatform platform{runtime.keyboard()};
     simulator::SimulatorState state;
 };
 

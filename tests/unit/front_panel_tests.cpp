@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "simulator_fixture.hpp"
@@ -13,9 +15,10 @@ using simulator_testing::SimulatorRun;
 
 using FrontPanel = SimulatorRun;
 
+// The first screen: the front panel, with the mode question waiting for its answer.
 TEST_F(FrontPanel, DrawsEachElementInOrderAndColour) {
-    start();
-    simulator::draw_front_panel(state, runtime);
+    ASSERT_EQ(run(), simulator_testing::Outcome::Waiting);
+    ASSERT_EQ(stage, simulator::Stage::ModeQuestion);
     const std::vector<PixelCase> cases = {
         {"left frame line reaches the bottom row", 0, 379, 15},
         {"strip below the frame stays black", 1, 379, 0},
@@ -62,6 +65,31 @@ TEST_F(FrontPanel, DrawsEachElementInOrderAndColour) {
         {"between the dots of the centre line", 182, 130, 1},
     };
     expect_pixels(cases);
+}
+
+TEST_F(FrontPanel, LabelsTheKeysAndThePlots) {
+    start();
+    simulator::draw_front_panel(state, runtime);
+    const std::string legend = "g(x-y) t(y=f(x)) p(pauza) q(kraj)";
+    EXPECT_EQ(text_at(1, 47, 33), legend);
+    for (int i = 0; i < static_cast<int>(legend.size()); ++i) {
+        const char c = legend[static_cast<std::size_t>(i)];
+        if (c != ' ') {
+            const bool key = i == 0 || legend[static_cast<std::size_t>(i) - 1] == ' ';
+            EXPECT_EQ(text_colour_at(1, 47 + i), key ? 12 : 11) << "at " << c;
+        }
+    }
+    struct Label {
+        int row, column;
+        const char* text;
+    };
+    for (const Label& label :
+         {Label{3, 48, "Ux"}, Label{14, 48, "Uy"}, Label{9, 77, "t"}, Label{20, 77, "t"}}) {
+        SCOPED_TRACE(label.text);
+        EXPECT_EQ(text_at(label.row, label.column, static_cast<int>(std::strlen(label.text))),
+                  label.text);
+        EXPECT_EQ(text_colour_at(label.row, label.column), 15);
+    }
 }
 
 TEST_F(FrontPanel, SetsItsConstantsAndLeavesTextColourThree) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,10 +93,9 @@ class Simulation {
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
-    // The runtime only keeps a reference to the platform, which delivers into the runtime's
-    // own keyboard buffer.
+    display::KeyboardBuffer keys;
+    ObservedPlatform platform{keys};
     display::Runtime runtime{platform};
-    ObservedPlatform platform{runtime.keyboard()};
     SimulatorState state;
 
     Stage stage = Stage::RestartPoint;  // the stage that runs now
@@ -102,6 +103,9 @@ class Simulation {
     int steps = 0;                      // animation steps that have reached their key read
     int pauses = 0;                     // pauses begun
     std::vector<int> pause_steps;       // the step each pause holds
+
+    // The run stops when this stage is about to begin, unless it is the one the run starts with.
+    std::optional<Stage> stop_before;
 
     // Called at every step's key read (with `steps` already counting the step), and at the
     // beginning of every pause.
@@ -166,6 +170,9 @@ class Simulation {
         stage = first;
         try {
             for (;;) {
+                if (stop_before && stage == *stop_before && !stages.empty()) {
+                    return Outcome::Stopped;
+                }
                 stages.push_back(stage);
                 stage = simulator::run_stage(stage, state, runtime);
             }
@@ -187,8 +194,13 @@ class Simulation {
         };
     }
 
-    // Each character one poll after the previous one; '\r' ends an entry.
-    void type(std::string_view text) { platform.type(text); }
+    // Each character two polls after the previous one, as fast as a line entry takes them
+    // (it looks at the keyboard and then sleeps); '\r' ends an entry.
+    void type(std::string_view text) {
+        for (const char c : text) {
+            platform.press(display::key_for_character(c), 1);
+        }
+    }
     // Every value followed by Enter.
     void type_values(const std::vector<std::string>& values) {
         for (const auto& value : values) {
@@ -229,7 +241,7 @@ class Simulation {
     int text_colour_at(int row, int column) {
         const display::Picture p = picture();
         int colour = 0;
-        for (int y = 0; y < display::cell_height; ++y) {
+        for (int y = first_pixel_row(row); y < display::cell_height; ++y) {
             for (int x = 0; x < display::cell_width; ++x) {
                 const int index = p.at(cell_x(column) + x, cell_y(row) + y);
                 if (index != 0) {
@@ -242,6 +254,9 @@ class Simulation {
         }
         return colour;
     }
+
+    // The 37 cells of a row of the parameter area.
+    std::string area_row(int row) { return text_at(row, 5, 37); }
 
     bool crt_area_holds(int colour) {
         const display::Picture p = picture();
@@ -259,9 +274,13 @@ class Simulation {
     static int cell_x(int column) { return (column - 1) * display::cell_width; }
     static int cell_y(int row) { return (row - 1) * display::cell_height; }
 
+    // The picture frame's top line covers the top pixel row of text row 1.
+    static int first_pixel_row(int row) { return row == 1 ? 1 : 0; }
+
     static char character_in_cell(const display::Picture& p, int row, int column) {
         display::Glyph shown{};
-        for (int y = 0; y < display::cell_height; ++y) {
+        const int top = first_pixel_row(row);
+        for (int y = top; y < display::cell_height; ++y) {
             for (int x = 0; x < display::cell_width; ++x) {
                 if (p.at(cell_x(column) + x, cell_y(row) + y) != 0) {
                     shown[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
@@ -269,7 +288,9 @@ class Simulation {
             }
         }
         for (int code = 32; code < 127; ++code) {
-            if (display::glyph(static_cast<std::uint8_t>(code)) == shown) {
+            display::Glyph expected = display::glyph(static_cast<std::uint8_t>(code));
+            std::fill_n(expected.begin(), top, std::uint8_t{0});
+            if (expected == shown) {
                 return static_cast<char>(code);
             }
         }
