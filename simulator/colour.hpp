@@ -6,8 +6,6 @@ namespace simulator {
 
 // A field passed as a colour: the nearest integer, halves to even. The colour fields only ever
 // hold small whole numbers.
-inline int colour_index(float field) {
-    return static_cast<int>(std::nearbyint(field));
-}
+inline int colour_index(float field) { return static_cast<int>(std::nearbyint(field)); }
 
 }  // namespace simulator
