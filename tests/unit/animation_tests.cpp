@@ -212,6 +212,7 @@ TEST_F(Animation, NegativePointsPerCycleRunEmptyCyclesToTheEnd) {
     EXPECT_EQ(stage, Stage::End);
     EXPECT_EQ(steps, 0) << "no step, so no key was read";
     EXPECT_EQ(state.cycle_index, 50001);
+    EXPECT_EQ(text_at(27, 1, 25), "Press any key to continue");
 }
 
 TEST_F(Animation, EndsByItselfAfterTheCycleLimit) {
@@ -220,7 +221,8 @@ TEST_F(Animation, EndsByItselfAfterTheCycleLimit) {
     EXPECT_EQ(stage, Stage::End);
     EXPECT_EQ(steps, 50000) << "one step per cycle";
     EXPECT_EQ(state.cycle_index, 50001);
-    EXPECT_EQ(runtime.foreground(), 7) << "the end message shows in the animation's colour";
+    EXPECT_EQ(text_at(27, 1, 25), "Press any key to continue");
+    EXPECT_EQ(text_colour_at(27, 1), 7) << "in the colour every step sets";
 }
 
 }  // namespace

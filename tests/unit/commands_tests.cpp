@@ -93,6 +93,41 @@ TEST(CommandKeys, TheKeyThatEndsAPauseCountsOneStepLater) {
     }
 }
 
+TEST(CommandKeys, GAndTStartTheirEntryFromEitherMode) {
+    const std::vector<std::string> xy_values = {"0", "1", "0", "1", "0", "1", "0", "1", "0", "10"};
+    const std::vector<std::string> time_values = {"0", "1", "0", "1", "0", "10"};
+    struct Case {
+        const char* name;
+        float time_mode_on;
+        char key;
+        Stage entry;
+        int switch_colour;
+    };
+    const Case cases[] = {
+        {"g in x-y mode enters x-y again", 0, 'g', Stage::XyEntry, 1},
+        {"t in x-y mode switches to time mode", 0, 't', Stage::TimeEntry, 12},
+        {"t in time mode enters time again", 1, 't', Stage::TimeEntry, 12},
+        {"g in time mode switches to x-y mode", 1, 'g', Stage::XyEntry, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation run;
+        run.entered(ellipse, 10, c.time_mode_on);
+        run.press(c.key, 1);
+        run.type_values(c.entry == Stage::XyEntry ? xy_values : time_values);
+        run.stop_at_animation(2);
+        ASSERT_EQ(run.animate(), Outcome::Stopped);
+        EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::RestartPoint, Stage::ParameterDisplay,
+                                                  Stage::Animation, c.entry, Stage::RestartPoint,
+                                                  Stage::ParameterDisplay, Stage::Animation}));
+        EXPECT_EQ(run.state.time_mode_on, c.entry == Stage::TimeEntry ? 1 : 0);
+        EXPECT_EQ(run.state.cycle_index, 1) << "a fresh animation";
+        EXPECT_EQ(simulator::marks::plot_position(run.state), 400);
+        EXPECT_FALSE(run.crt_area_holds(10)) << "the restart cleared the old trace";
+        run.expect_pixels({{"mode switch", 275, 250, c.switch_colour}});
+    }
+}
+
 TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
     entered({.ux_j = 0.3f, .ux_n = 0.5f, .fx = 1, .uy_n = 1, .fy = 1}, 8);
     press('p', 1);
@@ -156,7 +191,8 @@ TEST_F(Commands, QuitLeavesThePictureAsTheStepLeftIt) {
     at_step = [&] { last_step = picture(); };
     EXPECT_EQ(animate(), Outcome::Ended);
     EXPECT_EQ(steps, 3);
-    EXPECT_EQ(runtime.foreground(), 7);
+    EXPECT_EQ(text_at(27, 1, 26), "Press any key to continue ");
+    EXPECT_EQ(text_colour_at(27, 1), 7);
     const display::Picture now = picture();
     constexpr int message_row_top = 26 * 14;
     for (int y = 0; y < message_row_top; ++y) {

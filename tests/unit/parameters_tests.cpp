@@ -268,9 +268,9 @@ TEST_F(Parameters, DisplayShowsTheValuesWithOneBlankAndLightsTheJacks) {
 TEST_F(Parameters, TimeEntryLeavesTheXChannelAlone) {
     type("g\r");
     type_values({"0.3", "0.5", "30", "2", "0", "1", "0", "1", "0", "100"});
-    press('t', 1);
+    press('t', 2);
     type_values({"0.1", "0.5", "0", "1", "0", "100"});
-    stop_at_step(3);
+    stop_at_animation(2);
     ASSERT_EQ(run(), Outcome::Stopped);
     ASSERT_EQ(stages.back(), Stage::Animation);
     EXPECT_EQ(state.time_mode_on, 1);

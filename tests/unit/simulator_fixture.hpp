@@ -185,6 +185,15 @@ class Simulation {
         }
     }
 
+    // Stops the run at the first step of its `nth` animation.
+    void stop_at_animation(int nth) {
+        at_step = [this, nth] {
+            if (std::count(stages.begin(), stages.end(), Stage::Animation) == nth) {
+                throw Stop{};
+            }
+        };
+    }
+
     // Stops the run when `steps` reaches `step`.
     void stop_at_step(int step) {
         at_step = [this, step] {
