@@ -55,18 +55,6 @@ enum class Outcome {
     Stopped,  // a callback stopped it
 };
 
-inline const char* outcome_name(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Ended:
-            return "ended";
-        case Outcome::Waiting:
-            return "waiting";
-        case Outcome::Stopped:
-            return "stopped";
-    }
-    return "?";
-}
-
 // A pixel that must hold a colour.
 struct PixelCase {
     const char* name;
@@ -165,7 +153,8 @@ class Simulation {
     // From the restart point into the animation, with the state as `entered` left it.
     Outcome animate() { return run_from(Stage::RestartPoint); }
 
-    // The stages from `first` on, with the state as it stands.
+    // The stages from `first` on, with the state as it stands: the driver loop of the program,
+    // kept here so that the run knows which stage it is in.
     Outcome run_from(Stage first) {
         stage = first;
         try {
@@ -226,7 +215,6 @@ class Simulation {
     display::Picture picture() {
         return runtime.screen().read([](const display::Picture& p) { return p; });
     }
-    int pixel(int x, int y) { return picture().at(x, y); }
 
     void expect_pixels(const std::vector<PixelCase>& cases) {
         const display::Picture p = picture();
