@@ -49,12 +49,8 @@ void animation_step(benchmark::State& bench, float time_mode_on) {
     }
 }
 
-void BM_AnimationStepXy(benchmark::State& bench) {
-    animation_step(bench, 0);
-}
-void BM_AnimationStepTime(benchmark::State& bench) {
-    animation_step(bench, 1);
-}
+void BM_AnimationStepXy(benchmark::State& bench) { animation_step(bench, 0); }
+void BM_AnimationStepTime(benchmark::State& bench) { animation_step(bench, 1); }
 
 BENCHMARK(BM_AnimationStepXy);
 BENCHMARK(BM_AnimationStepTime);

@@ -7,9 +7,13 @@ namespace display {
 Key key_for_character(char character) {
     // PC scan codes of the US layout, by unshifted character.
     static constexpr std::string_view rows[] = {
-        "\x1b" "1234567890-=\b\tqwertyuiop[]\r", "asdfghjkl;'`", "\\zxcvbnm,./"};
+        "\x1b"
+        "1234567890-=\b\tqwertyuiop[]\r",
+        "asdfghjkl;'`", "\\zxcvbnm,./"};
     static constexpr std::string_view shifted[] = {
-        "\x1b" "!@#$%^&*()_+\b\tQWERTYUIOP{}\r", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+        "\x1b"
+        "!@#$%^&*()_+\b\tQWERTYUIOP{}\r",
+        "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
     static constexpr std::array<int, 3> first_code = {1, 30, 43};
     for (std::size_t r = 0; r < 3; ++r) {
         for (std::size_t i = 0; i < rows[r].size(); ++i) {

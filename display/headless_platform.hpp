@@ -22,7 +22,7 @@ struct ScriptExhausted {};
 // program sleeps or yields (each is one "poll"), and scripted keys arrive at polls, so a run
 // is exact and repeatable and never sleeps for real.
 class HeadlessPlatform : public Platform {
-public:
+  public:
     explicit HeadlessPlatform(KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
 
     // Queues a key that arrives at the first poll after `after_polls` polls have passed since
@@ -53,7 +53,7 @@ public:
     [[noreturn]] void end_process(int status) override;
     KeyboardBuffer* key_source() override { return &keyboard_; }
 
-private:
+  private:
     struct Scripted {
         Key key;
         std::uint64_t after_polls = 0;

@@ -19,7 +19,7 @@ struct Key {
 // free, so at most 15 keys wait. One writer (the window thread) owns `write_`, one reader (the
 // simulator thread) owns `read_`; neither ever takes a lock.
 class KeyboardBuffer {
-public:
+  public:
     static constexpr int slots = 16;
     static constexpr int capacity = slots - 1;
 
@@ -34,7 +34,7 @@ public:
     // press compares this with the count it saw when it began.
     std::uint64_t presses() const { return presses_.load(std::memory_order_acquire); }
 
-private:
+  private:
     std::array<Key, slots> ring_{};
     std::atomic<unsigned> write_{0};
     std::atomic<unsigned> read_{0};

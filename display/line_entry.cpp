@@ -40,13 +40,9 @@ bool acceptable_entry_text(EntryKind kind, std::string_view typed) {
     return parts.quoted || parts.answer.find(',') == std::string_view::npos;
 }
 
-std::string_view entry_answer(std::string_view typed) {
-    return split_quotes(typed).answer;
-}
+std::string_view entry_answer(std::string_view typed) { return split_quotes(typed).answer; }
 
-float LineEntry::number() const {
-    return number_text_value(entry_answer(typed_));
-}
+float LineEntry::number() const { return number_text_value(entry_answer(typed_)); }
 
 LineEntry::Outcome LineEntry::handle(std::uint8_t code, EntryDisplay& display) {
     switch (code) {

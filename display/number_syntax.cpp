@@ -19,9 +19,7 @@ constexpr std::size_t leading_zero_limit = 44;
 // Far beyond any exponent the range allows, and far from overflowing an int.
 constexpr int exponent_ceiling = 100000;
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view take_digits(std::string_view text, std::size_t& at) {
     const std::size_t from = at;
@@ -216,12 +214,8 @@ std::optional<float> read_number_text(std::string_view text) {
     return read_whole_text(text);
 }
 
-bool acceptable_number_text(std::string_view text) {
-    return read_number_text(text).has_value();
-}
+bool acceptable_number_text(std::string_view text) { return read_number_text(text).has_value(); }
 
-float number_text_value(std::string_view text) {
-    return read_number_text(text).value_or(0.0f);
-}
+float number_text_value(std::string_view text) { return read_number_text(text).value_or(0.0f); }
 
 }  // namespace display

@@ -17,7 +17,9 @@ struct Picture {
     Palette palette = default_palette();
 
     // Caller guarantees 0 <= x < picture_width and 0 <= y < picture_height.
-    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * picture_width + x]; }
+    std::uint8_t& at(int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * picture_width + x];
+    }
     std::uint8_t at(int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * picture_width + x];
     }

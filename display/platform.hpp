@@ -9,7 +9,7 @@ class KeyboardBuffer;
 // What the display runtime needs from the window side. The runtime calls these from the
 // simulator's thread; an implementation hands window work over to its own thread and returns.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Asks for the window with its 640x380 drawing area; it appears asynchronously.

@@ -117,15 +117,16 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
     const int major_delta = walk_x ? cdx : cdy;
     const int minor_delta = walk_x ? cdy : cdx;
     const int step = major_delta < 0 ? -1 : 1;
-    const float minor_slope =
-        major_delta == 0 ? 0.0f : static_cast<float>(minor_delta) / static_cast<float>(std::abs(major_delta));
+    const float minor_slope = major_delta == 0 ? 0.0f
+                                               : static_cast<float>(minor_delta) /
+                                                     static_cast<float>(std::abs(major_delta));
     int major = walk_x ? sx : sy;
     auto minor = static_cast<float>(walk_x ? sy : sx);
 
     std::uint32_t word = 0xFFFFFFFFU;
     if (style) {
-        word = rotate_left(static_cast<std::uint32_t>(*style) | (static_cast<std::uint32_t>(*style) << 16),
-                           skip);
+        word = rotate_left(
+            static_cast<std::uint32_t>(*style) | (static_cast<std::uint32_t>(*style) << 16), skip);
     }
     bool touched = false;
     for (int i = 0; i < count; ++i) {
@@ -193,7 +194,8 @@ bool plot_reflections(Picture& picture, int cx, int cy, int dx, int dy, std::uin
 
 // Caller has checked that the centre lies within a few radii of the picture and that the point
 // count is small, so every coordinate fits an int.
-bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry, std::uint8_t colour) {
+bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry,
+                  std::uint8_t colour) {
     const auto icx = static_cast<int>(cx);
     const auto icy = static_cast<int>(cy);
     const auto n = static_cast<int>(std::floor(2 * std::numbers::pi * rx / 4 + 0.5));

@@ -80,9 +80,7 @@ void Runtime::draw_circle(double x, double y, double radius, int colour) {
     });
 }
 
-void Runtime::locate(int row, int column) {
-    grid_.locate(row, column);
-}
+void Runtime::locate(int row, int column) { grid_.locate(row, column); }
 
 void Runtime::print_text(std::string_view text, LineEnd line_end) {
     constexpr int bell_pause_ms = 250;

@@ -35,7 +35,7 @@ struct EntryValue {
 // Presentation and key input happen elsewhere, through the Screen, the KeyboardBuffer and the
 // Platform.
 class Runtime {
-public:
+  public:
     explicit Runtime(Platform& platform)
         : platform_(platform),
           keyboard_(platform.key_source() != nullptr ? *platform.key_source() : own_keyboard_) {}
@@ -72,7 +72,7 @@ public:
     KeyboardBuffer& keyboard() { return keyboard_; }
     Platform& platform() { return platform_; }
 
-private:
+  private:
     // Prints without the pause of code 7; for texts that hold none.
     void print_now(Picture& picture, std::string_view text, LineEnd line_end);
     void invert_cursor();

@@ -12,7 +12,7 @@ namespace display {
 // short lock held for that change only, so a drawing call never waits for a frame, and it
 // advances a counter that tells the presenter whether there is anything new to show.
 class Screen {
-public:
+  public:
     // `change` gets the picture and returns whether it altered pixels or palette.
     template <class Change>
     void modify(Change&& change) {
@@ -34,7 +34,7 @@ public:
     // Copies the picture into `out` when it changed since `seen`, and updates `seen`.
     bool copy_if_changed(std::uint64_t& seen, Picture& out) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     Picture picture_;
     std::atomic<std::uint64_t> changes_{1};

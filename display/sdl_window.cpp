@@ -88,7 +88,8 @@ std::optional<std::string> SdlWindow::initialise() {
     if (const char* x11 = std::getenv("DISPLAY"); x11 != nullptr && *x11 != '\0') {
         drivers = "x11";
     }
-    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != '\0') {
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        wayland != nullptr && *wayland != '\0') {
         drivers += drivers.empty() ? "wayland" : ",wayland";
     }
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
@@ -364,9 +365,11 @@ int SdlWindow::run() {
                 next_frame = now + std::chrono::milliseconds(frame_interval_ms);
             }
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - clock::now());
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - clock::now());
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(wait.count(), 1))) != 0) {
+        if (SDL_WaitEventTimeout(&event,
+                                 static_cast<int>(std::max<std::int64_t>(wait.count(), 1))) != 0) {
             handle(event);
             while (SDL_PollEvent(&event) != 0) {
                 handle(event);

@@ -25,7 +25,7 @@ class SdlKeys;
 // `initialise` and `run` (the program's main thread); the Platform calls come from the
 // simulator's thread and only leave requests for it.
 class SdlWindow final : public Platform {
-public:
+  public:
     SdlWindow();
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
@@ -50,7 +50,7 @@ public:
     void yield() override;
     [[noreturn]] void end_process(int status) override;
 
-private:
+  private:
     struct Requests {
         bool open = false;
         bool smoothing = false;

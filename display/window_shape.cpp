@@ -42,8 +42,8 @@ std::optional<Size> WindowShape::on_resized(Size now) {
     } else if (width_change != 0 && height_change != 0) {
         keep_width = width_change > height_change;
     }
-    const Size wanted =
-        keep_width ? Size{now.width, height_for(now.width)} : Size{width_for(now.height), now.height};
+    const Size wanted = keep_width ? Size{now.width, height_for(now.width)}
+                                   : Size{width_for(now.height), now.height};
     if (wanted.width <= 0 || wanted.height <= 0) {
         return std::nullopt;
     }

@@ -15,12 +15,12 @@ struct Size {
 // correction produced is left alone: truncation makes that shape differ slightly from
 // 640:380, and correcting it again would creep the window smaller with every event.
 class WindowShape {
-public:
+  public:
     explicit WindowShape(Size initial) : previous_(initial) {}
 
     std::optional<Size> on_resized(Size now);
 
-private:
+  private:
     Size previous_;
     std::optional<Size> corrected_;
 };

@@ -14,9 +14,7 @@ namespace {
 
 constexpr std::uint16_t dotted = 0x8888;
 
-PointF at(double x, double y) {
-    return {static_cast<float>(x), static_cast<float>(y)};
-}
+PointF at(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
 void line(Runtime& runtime, PointF from, PointF to, int colour) {
     runtime.draw_line(from, to, {.colour = colour});

@@ -31,12 +31,8 @@ inline double plot_position(const SimulatorState& s) {
     return s.plot_x - plot_width / s.points_per_cycle + plot_start;
 }
 
-inline double x_sample_y(const SimulatorState& s) {
-    return x_plot_centre - s.x_deflection;
-}
-inline double y_sample_y(const SimulatorState& s) {
-    return y_plot_centre - s.y_deflection;
-}
+inline double x_sample_y(const SimulatorState& s) { return x_plot_centre - s.x_deflection; }
+inline double y_sample_y(const SimulatorState& s) { return y_plot_centre - s.y_deflection; }
 
 // The bottom edge of the CRT area carries the x marker, a column just inside its left edge the
 // y marker.
@@ -69,9 +65,7 @@ inline display::PointF y_centre_foot(const SimulatorState& s) {
     return at(static_cast<double>(s.marker_end_x) - 154, s.marker_origin_y);
 }
 
-inline double beam_spot_x(const SimulatorState& s) {
-    return s.beam_x;
-}
+inline double beam_spot_x(const SimulatorState& s) { return s.beam_x; }
 inline double beam_spot_y(const SimulatorState& s) {
     return static_cast<double>(s.beam_y) + s.marker_end_y - s.marker_origin_y;
 }

@@ -20,13 +20,9 @@ using simulator_testing::Stop;
 
 using Animation = SimulatorRun;
 
-double plot_position(const Simulation& run) {
-    return simulator::marks::plot_position(run.state);
-}
+double plot_position(const Simulation& run) { return simulator::marks::plot_position(run.state); }
 
-int rounded(double value) {
-    return static_cast<int>(std::lround(value));
-}
+int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
 

@@ -20,9 +20,7 @@ using simulator_testing::Stop;
 
 using Commands = SimulatorRun;
 
-int rounded(double value) {
-    return static_cast<int>(std::lround(value));
-}
+int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
 

@@ -12,9 +12,7 @@ namespace {
 using display::acceptable_number_text;
 using display::number_text_value;
 
-std::string repeat(char c, std::size_t n) {
-    return std::string(n, c);
-}
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
 struct AcceptCase {
     std::string text;
@@ -43,13 +41,34 @@ TEST(NumberSyntax, MantissaForms) {
 
 TEST(NumberSyntax, ExponentOnlyAfterANonZeroDigitAndNotStraightAfterThePoint) {
     expect_acceptance({
-        {"1E5", true},   {"1e5", true},    {"1E", true},    {"1E+", true},    {"1E-", true},
-        {"1E-5", true},  {"1E+5", true},   {"1E0", true},   {"1E+0", true},   {"1E05", false},
-        {"1E00", false}, {"1E-05", false}, {"1.E", false},  {"1.5E3", true},  {".5E3", true},
-        {"0.5E1", true}, {"10E3", true},  // the non-zero digit need not stand right before the
-                                          // letter
-        {"0E1", false},  {"0.0E1", false}, {"-0E1", false}, {".E1", false},   {"E5", false},
-        {"-E", false},   {"1E5E", false},  {"1E5.", false}, {"1E++5", false}, {"1E+-5", false},
+        {"1E5", true},
+        {"1e5", true},
+        {"1E", true},
+        {"1E+", true},
+        {"1E-", true},
+        {"1E-5", true},
+        {"1E+5", true},
+        {"1E0", true},
+        {"1E+0", true},
+        {"1E05", false},
+        {"1E00", false},
+        {"1E-05", false},
+        {"1.E", false},
+        {"1.5E3", true},
+        {".5E3", true},
+        {"0.5E1", true},
+        {"10E3", true},  // the non-zero digit need not stand right before the
+                         // letter
+        {"0E1", false},
+        {"0.0E1", false},
+        {"-0E1", false},
+        {".E1", false},
+        {"E5", false},
+        {"-E", false},
+        {"1E5E", false},
+        {"1E5.", false},
+        {"1E++5", false},
+        {"1E+-5", false},
         {"1EE", false},
     });
 }

@@ -76,16 +76,28 @@ TEST(Raster, LinesLightExactlyTheirPixels) {
         {"dotted from the right", {335, 20}, {25, 20}, 0x8888, span_x(20, 335, 27, 4)},
         {"a point", {7, 9}, {7, 9}, {}, row(9, {7})},
         {"end point halves round to even", {2.5f, 10}, {3.5f, 10}, {}, row(10, {2, 3, 4})},
-        {"steep arrow head", {400, 18}, {398, 23}, {},
+        {"steep arrow head",
+         {400, 18},
+         {398, 23},
+         {},
          {{400, 18}, {400, 19}, {399, 20}, {399, 21}, {398, 22}, {398, 23}}},
         {"diagonal is y-major and exact", {0, 0}, {3, 3}, {}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-        {"shallow with halves rounded away from zero", {0, 0}, {4, 2}, {},
+        {"shallow with halves rounded away from zero",
+         {0, 0},
+         {4, 2},
+         {},
          {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
         {"entirely outside", {-10, -10}, {-1, 500}, {}, {}},
-        {"horizontal from far left keeps to its row", {-1e38f, 100}, {100, 100}, {},
+        {"horizontal from far left keeps to its row",
+         {-1e38f, 100},
+         {100, 100},
+         {},
          span_x(100, 0, 100)},
         {"vertical to far below", {26, 130}, {26, 1e30f}, {}, span_y(26, 130, 379)},
-        {"dotted pattern keeps its phase where the line enters", {-3, 5}, {8, 5}, 0x8888,
+        {"dotted pattern keeps its phase where the line enters",
+         {-3, 5},
+         {8, 5},
+         0x8888,
          span_x(5, 1, 8, 4)},
     };
     for (const auto& c : cases) {
@@ -105,7 +117,8 @@ TEST(Raster, FilledBoxCoversTheInclusiveRectangle) {
     EXPECT_FALSE(lit.count({0, 0}) || lit.count({361, 349}) || lit.count({360, 350}));
 
     Picture clipped;
-    display::fill_box(clipped, {-1e38f, -5}, {2.5f, std::numeric_limits<float>::infinity()}, colour);
+    display::fill_box(clipped, {-1e38f, -5}, {2.5f, std::numeric_limits<float>::infinity()},
+                      colour);
     EXPECT_EQ(lit_pixels(clipped).size(), 3u * 380u);
 }
 
@@ -117,10 +130,7 @@ struct CircleCase {
 
 TEST(Raster, CirclesLightExactlyTheirPixels) {
     const std::vector<CircleCase> cases = {
-        {"radius 5",
-         80,
-         255,
-         5,
+        {"radius 5", 80, 255, 5,
          join({row(251, {79, 80, 81}), row(259, {79, 80, 81}), row(252, {77, 78, 82, 83}),
                row(258, {77, 78, 82, 83}), row(253, {76, 84}), row(257, {76, 84}),
                row(254, {75, 85}), row(255, {75, 85}), row(256, {75, 85})})},
@@ -179,7 +189,8 @@ TEST(Raster, HostileCoordinatesAreClippedSafely) {
     for (int i = 0; i < 5000; ++i) {
         const PointF a{any(), any()};
         const PointF b{any(), any()};
-        display::draw_line(picture, a, b, colour, i % 3 ? std::nullopt : std::optional<std::uint16_t>(0x8888));
+        display::draw_line(picture, a, b, colour,
+                           i % 3 ? std::nullopt : std::optional<std::uint16_t>(0x8888));
         display::fill_box(picture, a, b, colour);
         display::draw_circle(picture, a.x, a.y, b.x, colour);
     }

@@ -13,7 +13,9 @@ struct Drawing : ::testing::Test {
     display::HeadlessPlatform platform{keys};
     display::Runtime runtime{platform};
 
-    Picture picture() { return runtime.screen().read([](const Picture& p) { return p; }); }
+    Picture picture() {
+        return runtime.screen().read([](const Picture& p) { return p; });
+    }
 };
 
 TEST_F(Drawing, SetColourChoosesForegroundAndPaletteEntryZero) {

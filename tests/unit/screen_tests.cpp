@@ -36,7 +36,9 @@ TEST(Screen, ThreadsSeeOnlyWholeChanges) {
     std::thread drawer([&] {
         for (int i = 0; i < 2000; ++i) {
             const auto colour = static_cast<std::uint8_t>(i % 16);
-            screen.modify([&](Picture& p) { return display::fill_box(p, {0, 0}, {639, 379}, colour); });
+            screen.modify([&](Picture& p) {
+                return display::fill_box(p, {0, 0}, {639, 379}, colour);
+            });
         }
         done = true;
     });
@@ -70,7 +72,8 @@ TEST(FrameConversion, MapsEveryIndexThroughThePaletteInTheGivenLayout) {
     EXPECT_EQ(out[15], 0xFFFFFFFFu);
     EXPECT_EQ(out[700], 0xFF000055u) << "rows start at the pitch";
 
-    display::convert_frame(picture, display::palette_lookup(picture.palette, bgra), out.data(), 700);
+    display::convert_frame(picture, display::palette_lookup(picture.palette, bgra), out.data(),
+                           700);
     EXPECT_EQ(out[12], 0x5555FFFFu) << "light red as B G R A";
 }
 

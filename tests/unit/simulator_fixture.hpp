@@ -62,12 +62,8 @@ struct PixelCase {
     int colour;
 };
 
-inline display::Key up_arrow() {
-    return {0, 72};
-}
-inline display::Key function_key_1() {
-    return {0, 59};
-}
+inline display::Key up_arrow() { return {0, 72}; }
+inline display::Key function_key_1() { return {0, 59}; }
 
 // The signal parameters as an entry leaves them.
 struct Signals {

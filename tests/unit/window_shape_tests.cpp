@@ -22,14 +22,17 @@ struct ResizeCase {
 
 TEST(WindowShape, ResizesBackToThePicturesShape) {
     const std::vector<ResizeCase> cases = {
-        {"wider: the height follows", {{{1000, 380}, Size{1000, 593}}, {{1000, 593}, std::nullopt}}},
+        {"wider: the height follows",
+         {{{1000, 380}, Size{1000, 593}}, {{1000, 593}, std::nullopt}}},
         {"taller: the width follows", {{{640, 500}, Size{842, 500}}, {{842, 500}, std::nullopt}}},
         {"both, width changed more", {{{900, 400}, Size{900, 534}}}},
         {"both, height changed more", {{{700, 600}, Size{1010, 600}}}},
         {"both by the same amount: the height stays", {{{740, 480}, Size{808, 480}}}},
         {"the picture's own shape is left alone", {{{1280, 760}, std::nullopt}}},
         {"a second drag is corrected again",
-         {{{1000, 380}, Size{1000, 593}}, {{1000, 593}, std::nullopt}, {{1200, 593}, Size{1200, 712}}}},
+         {{{1000, 380}, Size{1000, 593}},
+          {{1000, 593}, std::nullopt},
+          {{1200, 593}, Size{1200, 712}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
