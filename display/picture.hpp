@@ -13,7 +13,7 @@ inline constexpr int picture_height = 380;
 // The indexed-colour picture the whole user interface is drawn into, with the palette it is
 // shown through. Plain data: the raster operations work on it directly, without any window.
 struct Picture {
-    std::array<std::uint8_t, picture_width * picture_height> pixels{};
+    std::array<std::uint8_t, std::size_t{picture_width} * picture_height> pixels{};
     Palette palette = default_palette();
 
     // Caller guarantees 0 <= x < picture_width and 0 <= y < picture_height.

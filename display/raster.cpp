@@ -162,9 +162,9 @@ bool fill_box(Picture& picture, PointF from, PointF to, std::uint8_t colour) {
         return false;
     }
     const auto x0 = static_cast<int>(left);
-    const auto width = static_cast<std::size_t>(static_cast<int>(right) - x0 + 1);
+    const int width = static_cast<int>(right) - x0 + 1;
     for (auto y = static_cast<int>(top); y <= static_cast<int>(bottom); ++y) {
-        std::memset(&picture.at(x0, y), colour, width);
+        std::memset(&picture.at(x0, y), colour, static_cast<std::size_t>(width));
     }
     return true;
 }

@@ -53,6 +53,7 @@ TEST_F(Commands, OnlyTheExactLowerCaseKeysCount) {
     };
     ASSERT_EQ(animate(), Outcome::Stopped);
     std::vector<std::string> expected;
+    expected.reserve(ignored.size() + 1);
     for (const auto key : ignored) {
         expected.push_back(key_text(key));
     }

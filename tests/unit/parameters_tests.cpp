@@ -12,7 +12,6 @@ namespace {
 
 using simulator::Stage;
 using simulator_testing::Outcome;
-using simulator_testing::Signals;
 using simulator_testing::Simulation;
 using simulator_testing::SimulatorRun;
 

@@ -64,7 +64,7 @@ TEST(FrameConversion, MapsEveryIndexThroughThePaletteInTheGivenLayout) {
     }
     picture.palette[0] = display::colour_set_entry(8);
     const display::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
-    std::vector<std::uint32_t> out(700 * display::picture_height);
+    std::vector<std::uint32_t> out(std::size_t{700} * display::picture_height);
     display::convert_frame(picture, display::palette_lookup(picture.palette, {}), out.data(), 700);
     EXPECT_EQ(out[0], 0xFF000055u) << "entry 0 as set, not black";
     EXPECT_EQ(out[1], 0xFF0000AAu);
