@@ -4,7 +4,7 @@
 # address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs and a smoke run
 # of the benchmarks. Any failure or sanitizer report fails the run.
 #
-# OSC_TEST_STAGES picks stages (default: "release asan tsan fuzz bench"); OSC_FUZZ_SECONDS
+# OSC_TEST_STAGES picks stages (default: "lint release asan tsan fuzz bench"); OSC_FUZZ_SECONDS
 # bounds each fuzz target (default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ root=$(pwd)
 
 bash scripts/install-deps.sh test
 
-stages=${OSC_TEST_STAGES:-release asan tsan fuzz bench}
+stages=${OSC_TEST_STAGES:-lint release asan tsan fuzz bench}
 jobs=$(nproc)
 scratch=$(mktemp -d)
 xvfb_pid=""
@@ -68,6 +68,18 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 for stage in $stages; do
     echo "=== $stage ==="
     case "$stage" in
+        lint)
+            # Layout and the static checks, on every source the project owns.
+            git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+            cmake -S "$root" -B build-lint -DCMAKE_BUILD_TYPE=Release -DOSC_BUILD_BENCH=ON >/dev/null
+            cmake --build build-lint -j"$jobs" --target font_embed >/dev/null
+            cmake --build build-lint -j"$jobs" >/dev/null
+            run-clang-tidy-14 -p build-lint -quiet -j "$jobs" \
+                "$root/(display|simulator|tests|bench|tools)/|$root/main.cpp" >"$scratch/tidy.log" 2>&1 || {
+                grep -E "warning:|error:" "$scratch/tidy.log" >&2 || cat "$scratch/tidy.log" >&2
+                exit 1
+            }
+            ;;
         release)
             configure_and_build build -DOSC_BUILD_BENCH=ON
             run_ctest build
