@@ -1,0 +1,78 @@
+#include "program_test.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "png.hpp"
+
+namespace e2e {
+
+std::chrono::milliseconds closing_bound() {
+    return patience(1);
+}
+
+void ProgramTest::SetUp() {
+    const char* display_name = std::getenv("DISPLAY");
+    if (display_name == nullptr || *display_name == '\0') {
+        GTEST_SKIP() << "DISPLAY is not set: no X server to run the program on";
+    }
+    std::string error;
+    session_ = Session::start(OSC_PROGRAM_PATH, display_name, error);
+    ASSERT_TRUE(session_) << error;
+}
+
+void ProgramTest::TearDown() {
+    if (!session_ || !session_->process().running()) {
+        return;
+    }
+    EXPECT_TRUE(closes_within(patience(5))) << "while ending the test";
+    session_->process().kill();
+}
+
+::testing::AssertionResult ProgramTest::eventually(
+    const std::string& what, const std::function<bool(const Shot&)>& condition,
+    std::chrono::milliseconds bound) {
+    if (session_->wait_for(condition, bound)) {
+        return ::testing::AssertionSuccess();
+    }
+    auto failure = ::testing::AssertionFailure();
+    failure << "not seen within " << bound.count() << " ms: " << what;
+    if (!session_->process().running()) {
+        failure << "; the program has ended (" << describe(*session_->process().poll())
+                << "), standard error: " << session_->process().standard_error();
+    }
+    if (!session_->last().pixels.empty()) {
+        failure << "; the window's last picture: " << save(session_->last(), "failed");
+    }
+    return failure;
+}
+
+::testing::AssertionResult ProgramTest::closes_within(std::chrono::milliseconds bound) {
+    const auto status = session_->close(bound);
+    if (!status) {
+        return ::testing::AssertionFailure()
+               << "the program still runs " << bound.count() << " ms after the close request";
+    }
+    if (*status != ExitStatus{true, 0, 0}) {
+        return ::testing::AssertionFailure()
+               << "after the close request the program ended with " << describe(*status)
+               << "; standard error: " << session_->process().standard_error();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string ProgramTest::save(const Shot& shot, const std::string& suffix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::create_directories(OSC_E2E_ARTIFACTS);
+    const std::string path = std::string{OSC_E2E_ARTIFACTS}
+                                 .append("/")
+                                 .append(info->test_suite_name())
+                                 .append(".")
+                                 .append(info->name())
+                                 .append("-")
+                                 .append(suffix)
+                                 .append(".png");
+    return write_png(path, shot) ? path : std::string{"(could not write "}.append(path).append(")");
+}
+
+}  // namespace e2e

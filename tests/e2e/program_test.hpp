@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "session.hpp"
+
+namespace e2e {
+
+// The real program, started for each test on the display the test command provides. Tests
+// that need a display are skipped without one. A program still running when a test ends is
+// closed as a user would close it, and it must then end with status 0.
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Session& session() { return *session_; }
+
+    // Waits for `condition` on the window's pixels; on failure the last picture is saved as a
+    // PNG whose path the message names.
+    ::testing::AssertionResult eventually(const std::string& what,
+                                          const std::function<bool(const Shot&)>& condition,
+                                          std::chrono::milliseconds bound = patience(10));
+
+    // Sends the close request and expects the process to end with status 0 within `bound`.
+    ::testing::AssertionResult closes_within(std::chrono::milliseconds bound);
+
+    // Saves a picture next to the test binary, for a person to look at after a failure.
+    std::string save(const Shot& shot, const std::string& suffix);
+
+  private:
+    std::unique_ptr<Session> session_;
+};
+
+// The bound within which the program must end after the window has been closed.
+std::chrono::milliseconds closing_bound();
+
+}  // namespace e2e

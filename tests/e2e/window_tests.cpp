@@ -1,0 +1,148 @@
+// The window as the desktop sees it: place, title, size, shape after a resize, and the ways the
+// process ends.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "program_test.hpp"
+
+namespace e2e {
+namespace {
+
+constexpr int picture_width = 640;
+constexpr int picture_height = 380;
+
+class Window : public ProgramTest {};
+
+TEST_F(Window, OpensCentredAndTitledWithA640x380DrawingArea) {
+    XConnection& x = session().x();
+    const Geometry centred{(x.screen_width() - picture_width) / 2,
+                           (x.screen_height() - picture_height) / 2, picture_width, picture_height};
+    std::optional<Geometry> seen;
+    const bool placed = wait_until(
+        [&] {
+            seen = x.geometry(session().window());
+            return seen == centred;
+        },
+        patience(10));
+    EXPECT_TRUE(placed) << "expected " << describe(centred) << ", the window is "
+                        << (seen ? describe(*seen) : std::string{"gone"});
+
+    std::string title;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            title = x.title(session().window());
+            return !title.empty();
+        },
+        patience(10)))
+        << "the window has no title";
+    EXPECT_TRUE(x.accepts_close_request(session().window()))
+        << "the window does not take part in the window manager's close protocol";
+}
+
+TEST_F(Window, ShowsEveryPixelInAPaletteColourAtItsOwnSize) {
+    ASSERT_TRUE(eventually("the window at 640x380", [](const Shot& shot) {
+        return shot.width == picture_width && shot.height == picture_height;
+    }));
+    const Shot& shot = session().last();
+    int foreign = 0;
+    std::string first;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (!palette_index(shot.at(x, y))) {
+                if (foreign++ == 0) {
+                    first = std::string{"("}
+                                .append(std::to_string(x))
+                                .append(",")
+                                .append(std::to_string(y))
+                                .append(") is ")
+                                .append(describe(shot.at(x, y)));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(foreign, 0) << "pixels in no palette colour, first " << first << "; picture "
+                          << save(shot, "unfiltered");
+}
+
+TEST_F(Window, ClosingItEndsTheProcessAtOnceWithStatus0) {
+    ASSERT_TRUE(
+        wait_until([&] { return session().x().is_viewable(session().window()); }, patience(10)));
+    EXPECT_TRUE(closes_within(closing_bound()));
+}
+
+// Both threads of the program stay busy here: the presenter rescales while the simulator
+// runs, so the thread-sanitizer build runs it too.
+class WindowThreads : public ProgramTest {};
+
+TEST_F(WindowThreads, ResizedWiderComesBackToThePicturesShape) {
+    XConnection& x = session().x();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return x.geometry(session().window()) ==
+                   std::optional<Geometry>{Geometry{(x.screen_width() - 640) / 2,
+                                                    (x.screen_height() - 380) / 2, 640, 380}};
+        },
+        patience(10)));
+    x.resize(session().window(), 1000, 380);
+    std::optional<Geometry> seen;
+    const bool reshaped = wait_until(
+        [&] {
+            seen = x.geometry(session().window());
+            return seen && seen->width == 1000 && seen->height == 593;
+        },
+        patience(10));
+    EXPECT_TRUE(reshaped) << "after a resize to 1000x380 the window is "
+                          << (seen ? describe(*seen) : std::string{"gone"});
+    EXPECT_TRUE(
+        eventually("the picture stretched over the whole 1000x593 window",
+                   [](const Shot& shot) { return shot.width == 1000 && shot.height == 593; }));
+}
+
+}  // namespace
+
+// Without a display there is no window: one line on standard error, status 1, no core dump.
+TEST(WithoutDisplay, PrintsOneLineAndEndsWithStatus1) {
+    // A display number that no server on this machine answers.
+    int unused = 5000;
+    const auto taken = [](int number) {
+        const std::string n = std::to_string(number);
+        return std::filesystem::exists(std::string{"/tmp/.X11-unix/X"}.append(n)) ||
+               std::filesystem::exists(std::string{"/tmp/.X"}.append(n).append("-lock"));
+    };
+    while (taken(unused)) {
+        ++unused;
+    }
+    struct Case {
+        const char* name;
+        std::optional<std::string> display;
+    };
+    const Case cases[] = {
+        {"no DISPLAY at all", std::nullopt},
+        {"an empty DISPLAY", std::string{}},
+        {"a DISPLAY that no server answers", std::string{":"}.append(std::to_string(unused))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess program(OSC_PROGRAM_PATH, c.display);
+        ASSERT_TRUE(program.started()) << program.error();
+        const auto status = program.wait_for_exit(patience(10));
+        ASSERT_TRUE(status) << "the program still runs";
+        EXPECT_EQ(*status, (ExitStatus{true, 1, 0})) << describe(*status);
+        const std::string error = program.standard_error();
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), error.size() - 1) << "not one line: " << error;
+        std::string lower = error;
+        for (char& ch : lower) {
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+        EXPECT_TRUE(lower.find("display") != std::string::npos ||
+                    lower.find("x11") != std::string::npos)
+            << "does not name the missing display as the cause: " << error;
+        EXPECT_EQ(program.standard_output(), "");
+    }
+}
+
+}  // namespace e2e

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shot.hpp"
+
+namespace e2e {
+
+// An X window id; 0 is none.
+using WindowId = unsigned long;
+
+struct Geometry {
+    int left = 0;  // of the drawing area, in root-window coordinates
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
+std::string describe(const Geometry& geometry);
+
+// Keys as a keyboard gives them; characters are typed with Shift where the layout needs it.
+enum class SpecialKey { Enter, Backspace, Tab, Escape, Up, F1 };
+
+// A client connection to the X server that the tests share with the program: it looks for the
+// program's window, reads its pixels, sends key presses through the XTest extension and plays
+// the window manager's part (close requests, resizing), as Xvfb has no window manager.
+class XConnection {
+  public:
+    // Nothing when the server cannot be reached or lacks XTest; `error` then says why.
+    static std::unique_ptr<XConnection> open(const std::string& display_name, std::string& error);
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    int screen_width() const;
+    int screen_height() const;
+
+    // The mapped top-level window that the process `pid` announced as its own.
+    WindowId find_window(pid_t pid);
+    bool is_viewable(WindowId window);
+    std::optional<Geometry> geometry(WindowId window);
+    std::string title(WindowId window);
+    bool accepts_close_request(WindowId window);
+    std::optional<Shot> grab(WindowId window);
+
+    // Gives the window the keyboard focus and puts the pointer over it, so that typed keys
+    // reach it.
+    void focus(WindowId window);
+    // False for a character that the keyboard layout cannot type.
+    bool type_character(char c);
+    void press(SpecialKey key);
+
+    void request_close(WindowId window);
+    void resize(WindowId window, int width, int height);
+
+  private:
+    struct Impl;
+    explicit XConnection(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace e2e
