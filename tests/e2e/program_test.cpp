@@ -16,9 +16,35 @@ void ProgramTest::SetUp() {
     if (display_name == nullptr || *display_name == '\0') {
         GTEST_SKIP() << "DISPLAY is not set: no X server to run the program on";
     }
+    start();
+}
+
+void ProgramTest::start() {
     std::string error;
-    session_ = Session::start(OSC_PROGRAM_PATH, display_name, error);
+    session_ = Session::start(OSC_PROGRAM_PATH, std::getenv("DISPLAY"), error);
     ASSERT_TRUE(session_) << error;
+}
+
+void ProgramTest::restart() {
+    if (session_ && session_->process().running()) {
+        EXPECT_TRUE(closes_within(patience(5))) << "while restarting";
+    }
+    session_.reset();
+    start();
+}
+
+::testing::AssertionResult ProgramTest::answers(const std::vector<Answer>& list) {
+    for (const auto& a : list) {
+        if (auto asked = eventually(std::string{"the prompt \""}.append(a.prompt.text).append("\""),
+                                    [&](const Shot& shot) { return asks(shot, a.prompt); });
+            !asked) {
+            return asked;
+        }
+        if (!session_->type(a.value) || !session_->type("\r")) {
+            return ::testing::AssertionFailure() << "cannot type " << a.value;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void ProgramTest::TearDown() {

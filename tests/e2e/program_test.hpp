@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "dialogue.hpp"
 #include "session.hpp"
 
 namespace e2e {
@@ -21,6 +24,17 @@ class ProgramTest : public ::testing::Test {
 
     Session& session() { return *session_; }
 
+    // Closes the running program (it must end with status 0) and starts it again, for tests
+    // that go through a table of first steps.
+    void restart();
+
+    struct Answer {
+        Prompt prompt;
+        std::string value;
+    };
+    // Waits for each prompt in turn and types its value and Enter.
+    ::testing::AssertionResult answers(const std::vector<Answer>& list);
+
     // Waits for `condition` on the window's pixels; on failure the last picture is saved as a
     // PNG whose path the message names.
     ::testing::AssertionResult eventually(const std::string& what,
@@ -34,6 +48,7 @@ class ProgramTest : public ::testing::Test {
     std::string save(const Shot& shot, const std::string& suffix);
 
   private:
+    void start();
     std::unique_ptr<Session> session_;
 };
 

@@ -78,6 +78,30 @@ bool Session::wait_for(const std::function<bool(const Shot&)>& condition,
         bound);
 }
 
+bool Session::wait_until_still(std::chrono::milliseconds quiet, std::chrono::milliseconds bound) {
+    std::optional<Shot> previous;
+    auto since = std::chrono::steady_clock::now();
+    return wait_until(
+        [&] {
+            auto taken = shot();
+            const auto now = std::chrono::steady_clock::now();
+            if (!taken) {
+                return false;
+            }
+            if (!previous || *taken != *previous) {
+                previous = std::move(taken);
+                since = now;
+                return false;
+            }
+            return now - since >= quiet;
+        },
+        bound);
+}
+
+bool Session::wait_until_changed(const Shot& before, std::chrono::milliseconds bound) {
+    return wait_for([&](const Shot& shot) { return shot != before; }, bound);
+}
+
 bool Session::type(std::string_view keys) {
     for (const char c : keys) {
         switch (c) {

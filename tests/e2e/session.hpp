@@ -40,6 +40,10 @@ class Session {
     bool wait_for(const std::function<bool(const Shot&)>& condition,
                   std::chrono::milliseconds bound);
     const Shot& last() const { return last_; }
+    // Waits until the picture has stayed the same for `quiet`.
+    bool wait_until_still(std::chrono::milliseconds quiet, std::chrono::milliseconds bound);
+    // Waits until the picture differs from `before`.
+    bool wait_until_changed(const Shot& before, std::chrono::milliseconds bound);
 
     // Types the characters at a typist's pace, well within what the keyboard buffer holds;
     // '\r' is Enter, '\b' Backspace and '\t' Tab. False when a character cannot be typed.
