@@ -73,20 +73,17 @@ TEST_F(Window, ClosingItEndsTheProcessAtOnceWithStatus0) {
     EXPECT_TRUE(closes_within(closing_bound()));
 }
 
-// Both threads of the program stay busy here: the presenter rescales while the simulator
-// runs, so the thread-sanitizer build runs it too.
+// The presenter rescales while the simulator waits for a key, so the thread-sanitizer build
+// runs this too.
 class WindowThreads : public ProgramTest {};
 
-TEST_F(WindowThreads, ResizedWiderComesBackToThePicturesShape) {
+TEST_F(WindowThreads, ResizedWiderComesBackToThePicturesShapeAndStretchesSmoothly) {
     XConnection& x = session().x();
-    ASSERT_TRUE(wait_until(
-        [&] {
-            return x.geometry(session().window()) ==
-                   std::optional<Geometry>{Geometry{(x.screen_width() - 640) / 2,
-                                                    (x.screen_height() - 380) / 2, 640, 380}};
-        },
-        patience(10)));
-    x.resize(session().window(), 1000, 380);
+    ASSERT_TRUE(eventually("the first screen at 640x380", [](const Shot& shot) {
+        return shot.width == picture_width && shot.height == picture_height && asks_mode(shot);
+    }));
+    // To the top left first, so that the wider window stays on the screen to be read back.
+    x.move_resize(session().window(), {0, 0, 1000, 380});
     std::optional<Geometry> seen;
     const bool reshaped = wait_until(
         [&] {
@@ -94,11 +91,32 @@ TEST_F(WindowThreads, ResizedWiderComesBackToThePicturesShape) {
             return seen && seen->width == 1000 && seen->height == 593;
         },
         patience(10));
-    EXPECT_TRUE(reshaped) << "after a resize to 1000x380 the window is "
+    ASSERT_TRUE(reshaped) << "after a resize to 1000x380 the window is "
                           << (seen ? describe(*seen) : std::string{"gone"});
-    EXPECT_TRUE(
-        eventually("the picture stretched over the whole 1000x593 window",
-                   [](const Shot& shot) { return shot.width == 1000 && shot.height == 593; }));
+
+    // Picture rows 343-348 hold the cabinet (light grey) up to x = 360 and black after it;
+    // window row 539 shows them. Far from the edge the colours stay exact, and the picture
+    // reaches the window's right edge, where the frame line is white.
+    const int row = 539;
+    const auto grey_between = [&](const Shot& shot) {
+        for (int wx = 550; wx <= 580; ++wx) {
+            const Rgb c = shot.at(wx, row);
+            if (c.red == c.green && c.green == c.blue && c.red > 0 && c.red < 0xAA) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(eventually(
+        "the picture stretched over 1000x593 with a grey between the "
+        "cabinet's light grey and the black beside it",
+        [&](const Shot& shot) {
+            return shot.width == 1000 && shot.height == 593 && grey_between(shot) &&
+                   index_at(shot, 300, row) == colour::light_grey &&
+                   index_at(shot, 800, row) == colour::black && shot.at(999, 300).red > 0x80;
+        }));
+    EXPECT_EQ(x.geometry(session().window()).value_or(Geometry{}).height, 593)
+        << "the window did not keep its corrected size";
 }
 
 }  // namespace

@@ -351,10 +351,10 @@ void XConnection::request_close(WindowId window) {
     scope.failed();
 }
 
-void XConnection::resize(WindowId window, int width, int height) {
+void XConnection::move_resize(WindowId window, const Geometry& to) {
     ErrorScope scope(impl_->display);
-    XResizeWindow(impl_->display, window, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
+    XMoveResizeWindow(impl_->display, window, to.left, to.top, static_cast<unsigned>(to.width),
+                      static_cast<unsigned>(to.height));
     scope.failed();
 }
 

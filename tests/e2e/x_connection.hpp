@@ -47,6 +47,7 @@ class XConnection {
     std::optional<Geometry> geometry(WindowId window);
     std::string title(WindowId window);
     bool accepts_close_request(WindowId window);
+    // Nothing unless the whole window lies on the screen.
     std::optional<Shot> grab(WindowId window);
 
     // Gives the window the keyboard focus and puts the pointer over it, so that typed keys
@@ -57,7 +58,8 @@ class XConnection {
     void press(SpecialKey key);
 
     void request_close(WindowId window);
-    void resize(WindowId window, int width, int height);
+    // Moves and resizes as a user dragging the window would.
+    void move_resize(WindowId window, const Geometry& to);
 
   private:
     struct Impl;
