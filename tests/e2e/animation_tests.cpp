@@ -214,7 +214,7 @@ TEST_F(ClosingThreads, EndsTheProcessAtOnceInEveryState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         if (!first) {
-            restart();
+            ASSERT_TRUE(restart());
         }
         first = false;
         ASSERT_TRUE(c.reach());

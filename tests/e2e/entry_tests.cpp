@@ -33,7 +33,7 @@ TEST_F(Entry, TheModeAnswerChoosesTheEntryCaseSensitively) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string{"answer \""}.append(c.answer).append("\""));
         if (!first) {
-            restart();
+            ASSERT_TRUE(restart());
         }
         first = false;
         ASSERT_TRUE(at_mode_question());

@@ -16,21 +16,26 @@ void ProgramTest::SetUp() {
     if (display_name == nullptr || *display_name == '\0') {
         GTEST_SKIP() << "DISPLAY is not set: no X server to run the program on";
     }
-    start();
+    ASSERT_TRUE(start());
 }
 
-void ProgramTest::start() {
+::testing::AssertionResult ProgramTest::start() {
     std::string error;
     session_ = Session::start(OSC_PROGRAM_PATH, std::getenv("DISPLAY"), error);
-    ASSERT_TRUE(session_) << error;
+    if (!session_) {
+        return ::testing::AssertionFailure() << error;
+    }
+    return ::testing::AssertionSuccess();
 }
 
-void ProgramTest::restart() {
+::testing::AssertionResult ProgramTest::restart() {
     if (session_ && session_->process().running()) {
-        EXPECT_TRUE(closes_within(patience(5))) << "while restarting";
+        if (auto closed = closes_within(patience(5)); !closed) {
+            return closed << " (while restarting)";
+        }
     }
     session_.reset();
-    start();
+    return start();
 }
 
 ::testing::AssertionResult ProgramTest::answers(const std::vector<Answer>& list) {

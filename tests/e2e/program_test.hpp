@@ -26,7 +26,7 @@ class ProgramTest : public ::testing::Test {
 
     // Closes the running program (it must end with status 0) and starts it again, for tests
     // that go through a table of first steps.
-    void restart();
+    ::testing::AssertionResult restart();
 
     struct Answer {
         Prompt prompt;
@@ -48,7 +48,7 @@ class ProgramTest : public ::testing::Test {
     std::string save(const Shot& shot, const std::string& suffix);
 
   private:
-    void start();
+    ::testing::AssertionResult start();
     std::unique_ptr<Session> session_;
 };
 

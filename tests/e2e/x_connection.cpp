@@ -7,7 +7,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace e2e {
 
@@ -147,7 +149,13 @@ XConnection::~XConnection() {
 std::unique_ptr<XConnection> XConnection::open(const std::string& display_name,
                                                std::string& error) {
     auto impl = std::make_unique<Impl>();
-    impl->display = XOpenDisplay(display_name.c_str());
+    // A busy server refuses connections for a moment (the socket's backlog is full); the
+    // attempt is repeated for a while before it counts as failed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((impl->display = XOpenDisplay(display_name.c_str())) == nullptr &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (impl->display == nullptr) {
         error = std::string{"cannot connect to the X server "}.append(display_name);
         return nullptr;
