@@ -12,12 +12,8 @@ namespace e2e {
 namespace {
 
 // Pixels of `index` inside the upper (x) or the lower (y) signal plot.
-int on_x_plot(const Shot& shot, int index) {
-    return count_index(shot, index, 396, 20, 604, 178);
-}
-int on_y_plot(const Shot& shot, int index) {
-    return count_index(shot, index, 396, 182, 604, 338);
-}
+int on_x_plot(const Shot& shot, int index) { return count_index(shot, index, 396, 20, 604, 178); }
+int on_y_plot(const Shot& shot, int index) { return count_index(shot, index, 396, 182, 604, 338); }
 
 class Running : public ProgramTest {
   protected:

@@ -75,6 +75,7 @@ ChildProcess::ChildProcess(const std::string& path, const std::optional<std::str
         environment.push_back(std::string{"DISPLAY="}.append(*display));
     }
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& entry : environment) {
         envp.push_back(entry.data());
     }
@@ -152,12 +153,8 @@ void ChildProcess::kill() {
     }
 }
 
-std::string ChildProcess::standard_error() const {
-    return read_all(stderr_fd_);
-}
+std::string ChildProcess::standard_error() const { return read_all(stderr_fd_); }
 
-std::string ChildProcess::standard_output() const {
-    return read_all(stdout_fd_);
-}
+std::string ChildProcess::standard_output() const { return read_all(stdout_fd_); }
 
 }  // namespace e2e

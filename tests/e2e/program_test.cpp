@@ -7,9 +7,7 @@
 
 namespace e2e {
 
-std::chrono::milliseconds closing_bound() {
-    return patience(1);
-}
+std::chrono::milliseconds closing_bound() { return patience(1); }
 
 void ProgramTest::SetUp() {
     const char* display_name = std::getenv("DISPLAY");
@@ -20,8 +18,12 @@ void ProgramTest::SetUp() {
 }
 
 ::testing::AssertionResult ProgramTest::start() {
+    const char* display_name = std::getenv("DISPLAY");
+    if (display_name == nullptr) {
+        return ::testing::AssertionFailure() << "DISPLAY is not set";
+    }
     std::string error;
-    session_ = Session::start(OSC_PROGRAM_PATH, std::getenv("DISPLAY"), error);
+    session_ = Session::start(OSC_PROGRAM_PATH, display_name, error);
     if (!session_) {
         return ::testing::AssertionFailure() << error;
     }

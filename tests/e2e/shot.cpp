@@ -15,15 +15,22 @@ constexpr int last_printable = 126;
 
 // The glyph rows that a cell at `row` shows as drawn; the frame line covers the first one
 // of the top row.
-int first_compared_line(int row) {
-    return row == 1 ? 1 : 0;
+int first_compared_line(int row) { return row == 1 ? 1 : 0; }
+
+constexpr std::size_t cell_pixels =
+    static_cast<std::size_t>(display::cell_width) * static_cast<std::size_t>(display::cell_height);
+using CellMap = std::array<bool, cell_pixels>;
+
+std::size_t pixel_in_cell(int line, int bit) {
+    return static_cast<std::size_t>(line) * static_cast<std::size_t>(display::cell_width) +
+           static_cast<std::size_t>(bit);
 }
 
-bool glyph_matches(const display::Glyph& glyph, const std::array<bool, 14 * 8>& lit, int row) {
+bool glyph_matches(const display::Glyph& glyph, const CellMap& lit, int row) {
     for (int line = first_compared_line(row); line < display::cell_height; ++line) {
         for (int bit = 0; bit < display::cell_width; ++bit) {
             const bool on = ((glyph[static_cast<std::size_t>(line)] >> (7 - bit)) & 1) != 0;
-            if (on != lit[static_cast<std::size_t>(line * 8 + bit)]) {
+            if (on != lit[pixel_in_cell(line, bit)]) {
                 return false;
             }
         }
@@ -31,7 +38,7 @@ bool glyph_matches(const display::Glyph& glyph, const std::array<bool, 14 * 8>& 
     return true;
 }
 
-std::optional<char> match_glyph(const std::array<bool, 14 * 8>& lit, int row) {
+std::optional<char> match_glyph(const CellMap& lit, int row) {
     for (int code = first_printable; code <= last_printable; ++code) {
         if (glyph_matches(display::glyph(static_cast<std::uint8_t>(code)), lit, row)) {
             return static_cast<char>(code);
@@ -71,7 +78,7 @@ Cell read_cell(const Shot& shot, int row, int column) {
     const int top = (row - 1) * display::cell_height;
     // A cell holds index 0 and at most one other colour, whichever way round.
     int other = 0;
-    std::array<int, 14 * 8> indices{};
+    std::array<int, cell_pixels> indices{};
     for (int line = first_compared_line(row); line < display::cell_height; ++line) {
         for (int bit = 0; bit < display::cell_width; ++bit) {
             const int index = index_at(shot, left + bit, top + line);
@@ -81,11 +88,11 @@ Cell read_cell(const Shot& shot, int row, int column) {
             if (index != 0) {
                 other = index;
             }
-            indices[static_cast<std::size_t>(line * 8 + bit)] = index;
+            indices[pixel_in_cell(line, bit)] = index;
         }
     }
     cell.colour = other;
-    std::array<bool, 14 * 8> lit{};
+    CellMap lit{};
     for (std::size_t i = 0; i < lit.size(); ++i) {
         lit[i] = indices[i] != 0;
     }

@@ -187,9 +187,7 @@ int XConnection::screen_height() const {
     return DisplayHeight(impl_->display, DefaultScreen(impl_->display));
 }
 
-WindowId XConnection::find_window(pid_t pid) {
-    return impl_->search(impl_->root, pid);
-}
+WindowId XConnection::find_window(pid_t pid) { return impl_->search(impl_->root, pid); }
 
 bool XConnection::is_viewable(WindowId window) {
     XWindowAttributes attributes;
