@@ -43,8 +43,8 @@ TEST_F(Window, OpensCentredAndTitledWithA640x380DrawingArea) {
 }
 
 TEST_F(Window, ShowsEveryPixelInAPaletteColourAtItsOwnSize) {
-    ASSERT_TRUE(eventually("the window at 640x380", [](const Shot& shot) {
-        return shot.width == picture_width && shot.height == picture_height;
+    ASSERT_TRUE(eventually("the first screen at 640x380", [](const Shot& shot) {
+        return shot.width == picture_width && shot.height == picture_height && asks_mode(shot);
     }));
     const Shot& shot = session().last();
     int foreign = 0;
