@@ -18,6 +18,11 @@ namespace {
 
 constexpr int frame_interval_ms = 33;
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 std::string failure(const char* call) { return std::string(call) + " failed: " + SDL_GetError(); }
 
 // A failed call that leaves the picture working is reported once and otherwise ignored.
@@ -84,12 +89,13 @@ std::optional<std::string> SdlWindow::initialise() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Only a desktop window system will do: SDL would otherwise fall back to drivers that show
     // nothing, and a window system that is not there would print errors of its own.
+    const std::string x11 = environment("DISPLAY");
+    const std::string wayland = environment("WAYLAND_DISPLAY");
     std::string drivers;
-    if (const char* x11 = std::getenv("DISPLAY"); x11 != nullptr && *x11 != '\0') {
+    if (!x11.empty()) {
         drivers = "x11";
     }
-    if (const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        wayland != nullptr && *wayland != '\0') {
+    if (!wayland.empty()) {
         drivers += drivers.empty() ? "wayland" : ",wayland";
     }
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
@@ -98,7 +104,11 @@ std::optional<std::string> SdlWindow::initialise() {
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return failure("SDL_Init");
+        return std::string("cannot reach the display ")
+            .append(x11.empty() ? wayland : x11)
+            .append(" (")
+            .append(failure("SDL_Init"))
+            .append(")");
     }
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
         XSetIOErrorHandler(display_lost);

@@ -13,7 +13,23 @@ root=$(pwd)
 bash scripts/install-deps.sh test
 
 stages=${OSC_TEST_STAGES:-lint release asan tsan fuzz bench}
+# As many jobs as there are processors for this process, which a container's quota may hold
+# below the count nproc sees.
+# OSC_JOBS overrides it.
 jobs=$(nproc)
+quota=max
+period=0
+if [ -r /sys/fs/cgroup/cpu.max ]; then
+    read -r quota period </sys/fs/cgroup/cpu.max || true
+elif [ -r /sys/fs/cgroup/cpu/cpu.cfs_quota_us ]; then
+    quota=$(cat /sys/fs/cgroup/cpu/cpu.cfs_quota_us)
+    period=$(cat /sys/fs/cgroup/cpu/cpu.cfs_period_us)
+fi
+if [ "$quota" != "max" ] && [ "$quota" -gt 0 ] 2>/dev/null && [ "$period" -gt 0 ]; then
+    allowed=$(((quota + period - 1) / period))
+    [ "$allowed" -lt "$jobs" ] && jobs=$allowed
+fi
+jobs=${OSC_JOBS:-$jobs}
 scratch=$(mktemp -d)
 xvfb_pid=""
 

@@ -74,11 +74,11 @@ TEST(NumberSyntax, ExponentOnlyAfterANonZeroDigitAndNotStraightAfterThePoint) {
 }
 
 TEST(NumberSyntax, ATextCountsOnlyWhenEveryTextOnTheWayToItDid) {
-    const std::string forty_digits = "1" + repeat('3', 39);
+    const std::string forty_digits = std::string("1").append(39, '3');
     expect_acceptance({
         {forty_digits, false},
         {forty_digits + "E-5", false},
-        {"1" + repeat('3', 38) + "E-5", true},
+        {std::string("1").append(38, '3').append("E-5"), true},
         {"1E-45", false},
         {"1E-4", true},
     });
