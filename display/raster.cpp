@@ -102,6 +102,12 @@ std::uint32_t rotate_left(std::uint32_t word, unsigned count) {
 
 constexpr std::uint16_t solid = 0xFFFF;
 
+std::uint16_t rotate_left16(std::uint16_t word, unsigned count) {
+    count &= 15U;
+    return static_cast<std::uint16_t>(count == 0 ? word
+                                                 : (word << count) | (word >> (16U - count)));
+}
+
 // Half away from zero, exactly: a float's magnitude plus one half is exact in double for every
 // value that can matter here, and truncation of a non-negative value is its floor.
 // Caller passes a value whose rounding fits an int.
@@ -135,16 +141,58 @@ bool draw_straight(Picture& picture, int sx, int sy, int ex, int ey, std::uint16
         }
         return true;
     }
+    // A pattern that repeats within fewer than 16 pixels, like 0x8888, is walked in one pass
+    // per set pixel of its period rather than of all 16.
+    int period = 16;
+    while (period > 1 && rotate_left16(pattern, static_cast<unsigned>(period / 2)) == pattern) {
+        period /= 2;
+    }
     bool touched = false;
-    for (int offset = 0; offset < 16 && offset < count; ++offset) {
+    for (int offset = 0; offset < period && offset < count; ++offset) {
         if ((pattern >> (15U - ((skip + static_cast<unsigned>(offset)) & 15U))) & 1U) {
             touched = true;
-            for (int i = offset; i < count; i += 16) {
+            for (int i = offset; i < count; i += period) {
                 first[i * stride] = colour;
             }
         }
     }
     return touched;
+}
+
+// The steps from the given start to where the line enters, modulo the pattern's length.
+unsigned pattern_skip(double steps) {
+    constexpr double exact_below = 2147483648.0;
+    if (steps < exact_below) {
+        return static_cast<unsigned>(steps) & 15U;
+    }
+    return static_cast<unsigned>(std::fmod(steps, 16.0));
+}
+
+// A line whose rounded ends share a row or a column, clipped with integers: the same pixels as
+// the general clipping, whose ideal line here never leaves the ends' row or column.
+// Caller passes rounded, tamed ends with y1 == y2 or x1 == x2.
+bool draw_row_or_column(Picture& picture, double x1, double y1, double x2, double y2,
+                        std::uint16_t pattern, std::uint8_t colour) {
+    const bool along_row = x1 != x2;
+    const double fixed = along_row ? y1 : x1;
+    const double from = along_row ? x1 : y1;
+    const double to = along_row ? x2 : y2;
+    if (!(fixed >= 0 && fixed <= (along_row ? max_y : max_x))) {
+        return false;
+    }
+    const double lo = std::max(std::min(from, to), 0.0);
+    const double hi = std::min(std::max(from, to), along_row ? max_x : max_y);
+    if (lo > hi) {
+        return false;
+    }
+    const double first = to >= from ? lo : hi;
+    const double last = to >= from ? hi : lo;
+    const unsigned skip = pattern_skip(std::fabs(first - from));
+    const auto f = static_cast<int>(fixed);
+    const auto a = static_cast<int>(first);
+    const auto b = static_cast<int>(last);
+    return along_row ? draw_straight(picture, a, f, b, f, pattern, skip, colour)
+                     : draw_straight(picture, f, a, f, b, pattern, skip, colour);
 }
 
 }  // namespace
@@ -158,6 +206,10 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
     const double y1 = round_end_point(from.y);
     const double x2 = round_end_point(to.x);
     const double y2 = round_end_point(to.y);
+    const std::uint16_t pattern = style.value_or(solid);
+    if (x1 == x2 || y1 == y2) {
+        return draw_row_or_column(picture, x1, y1, x2, y2, pattern, colour);
+    }
 
     // Clip before walking: an end point at 1e38 would otherwise walk for ever.
     const bool x_major = std::fabs(x2 - x1) > std::fabs(y2 - y1);
@@ -177,12 +229,11 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
     const int ex = x_major ? static_cast<int>(last) : last_minor;
     const int ey = x_major ? last_minor : static_cast<int>(last);
     // Steps from the given start to where the line enters; the pattern keeps its phase.
-    const auto skip = static_cast<unsigned>(std::fmod(std::fabs(first - line.major1), 16.0));
+    const unsigned skip = pattern_skip(std::fabs(first - line.major1));
 
     // Walk the clipped segment; every pixel of it lies inside the picture.
     const int cdx = ex - sx;
     const int cdy = ey - sy;
-    const std::uint16_t pattern = style.value_or(solid);
     if (cdx == 0 || cdy == 0) {
         return draw_straight(picture, sx, sy, ex, ey, pattern, skip, colour);
     }
@@ -247,6 +298,15 @@ constexpr double circle_aspect = 35.0 / 48.0;
 // columns instead, so that a huge radius costs no more than the pixels it can light.
 constexpr double max_traced_points = 65536;
 
+// Caller has made sure that all four reflections lie inside.
+void plot_reflections_inside(Picture& picture, int cx, int cy, int dx, int dy,
+                             std::uint8_t colour) {
+    picture.at(cx + dx, cy + dy) = colour;
+    picture.at(cx - dx, cy + dy) = colour;
+    picture.at(cx + dx, cy - dy) = colour;
+    picture.at(cx - dx, cy - dy) = colour;
+}
+
 bool plot_reflections(Picture& picture, int cx, int cy, int dx, int dy, std::uint8_t colour) {
     bool touched = false;
     const int xs[2] = {cx + dx, cx - dx};
@@ -298,8 +358,21 @@ bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry,
                   std::uint8_t colour) {
     const auto icx = static_cast<int>(cx);
     const auto icy = static_cast<int>(cy);
-    const auto n = static_cast<int>(std::floor(2 * std::numbers::pi * rx / 4 + 0.5));
+    const int n = floor_to_int(2 * std::numbers::pi * rx / 4 + 0.5);
     const auto [cos_step, sin_step] = turn_of(n);
+    // The turned angle pair may exceed 1 by a rounding error, hence the extra pixel. Most rings
+    // lie wholly inside, and then no point needs checking.
+    const int reach_x = floor_to_int(rx) + 2;
+    const int reach_y = floor_to_int(ry) + 2;
+    const bool inside = icx - reach_x >= 0 && icx + reach_x <= max_x && icy - reach_y >= 0 &&
+                        icy + reach_y <= max_y;
+    const auto plot = [&](int dx, int dy) {
+        if (inside) {
+            plot_reflections_inside(picture, icx, icy, dx, dy, colour);
+            return true;
+        }
+        return plot_reflections(picture, icx, icy, dx, dy, colour);
+    };
     double c = 1.0;
     double s = 0.0;
     bool touched = false;
@@ -311,14 +384,14 @@ bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry,
         const int dx = floor_to_int(c * rx + 0.5);
         const int dy = floor_to_int(s * ry + 0.5);
         if (i == 0) {
-            touched |= plot_reflections(picture, icx, icy, dx, dy, colour);
+            touched |= plot(dx, dy);
             last_x = pending_x = dx;
             last_y = pending_y = dy;
         } else if (std::abs(dx - last_x) <= 1 && std::abs(dy - last_y) <= 1) {
             pending_x = dx;
             pending_y = dy;
         } else {
-            touched |= plot_reflections(picture, icx, icy, pending_x, pending_y, colour);
+            touched |= plot(pending_x, pending_y);
             last_x = pending_x;
             last_y = pending_y;
             pending_x = dx;
@@ -329,7 +402,7 @@ bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry,
         c = next_c;
         s = next_s;
     }
-    touched |= plot_reflections(picture, icx, icy, pending_x, pending_y, colour);
+    touched |= plot(pending_x, pending_y);
     return touched;
 }
 
