@@ -270,6 +270,9 @@ int main(int argc, char** argv) {
     std::printf("processor time while animating: presenter %.2f%%, simulator %.2f%% of one core\n",
                 shared.presenter_cpu_ns / (seconds * 1e7),
                 shared.simulator_cpu_ns / (seconds * 1e7));
+    if (l.empty()) {
+        std::fprintf(stderr, "animation_run: no frame reached the screen\n");
+    }
     std::fflush(nullptr);
-    std::_Exit(status);
+    std::_Exit(l.empty() ? 1 : status);
 }
