@@ -108,9 +108,9 @@ std::uint16_t rotate_left16(std::uint16_t word, unsigned count) {
                                                  : (word << count) | (word >> (16U - count)));
 }
 
-// Half away from zero, exactly: a float's magnitude plus one half is exact in double for every
-// value that can matter here, and truncation of a non-negative value is its floor.
-// Caller passes a value whose rounding fits an int.
+// Half away from zero, exactly: in double, a float's magnitude plus one half never rounds up
+// to the next integer (the largest float below a half gives 1 - 2^-25), so truncating the sum
+// is the rounding. Caller passes a value whose rounding fits an int.
 int round_away_to_int(float value) {
     const double magnitude = std::fabs(static_cast<double>(value));
     const auto rounded = static_cast<int>(magnitude + 0.5);
