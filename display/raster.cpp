@@ -1,6 +1,7 @@
 #include "display/raster.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -20,11 +21,33 @@ double tame(double value) {
     return std::clamp(value, -far, far);
 }
 
-// Half to even, as the default rounding mode does.
-double round_end_point(float value) { return tame(std::nearbyint(static_cast<double>(value))); }
+// From here on every double is an integer, so no rounding is needed.
+constexpr double integral_from = 4503599627370496.0;  // 2^52
 
-// Half away from zero.
-double round_away(double value) { return std::round(value); }
+// Half to even, as the default rounding mode does: adding and taking away 2^52 leaves the
+// nearest integer, ties to even, and is exact below it. Inlined, since every line rounds four.
+double round_end_point(float a_value) {
+    const auto value = static_cast<double>(a_value);
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < integral_from)) {
+        return tame(value);
+    }
+    return std::copysign((magnitude + integral_from) - integral_from, value);
+}
+
+// Half away from zero. The fraction of a double below 2^52 is exact, so comparing it with a
+// half decides the tie without the error of adding 0.5 first.
+double round_away(double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < integral_from)) {
+        return value;
+    }
+    auto whole = static_cast<double>(static_cast<std::int64_t>(magnitude));
+    if (magnitude - whole >= 0.5) {
+        whole += 1;
+    }
+    return std::copysign(whole, value);
+}
 
 // The ideal line between two rounded end points, written along its major axis: for each major
 // coordinate m between the ends, the minor coordinate is the exact value on the line rounded
@@ -77,6 +100,101 @@ std::uint32_t rotate_left(std::uint32_t word, unsigned count) {
     return count == 0 ? word : (word << count) | (word >> (32U - count));
 }
 
+constexpr std::uint16_t solid = 0xFFFF;
+
+std::uint16_t rotate_left16(std::uint16_t word, unsigned count) {
+    count &= 15U;
+    return static_cast<std::uint16_t>(count == 0 ? word
+                                                 : (word << count) | (word >> (16U - count)));
+}
+
+// Half away from zero, exactly: in double, a float's magnitude plus one half never rounds up
+// to the next integer (the largest float below a half gives 1 - 2^-25), so truncating the sum
+// is the rounding. Caller passes a value whose rounding fits an int.
+int round_away_to_int(float value) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    const auto rounded = static_cast<int>(magnitude + 0.5);
+    return value < 0 ? -rounded : rounded;
+}
+
+// A line whose clipped part runs along a row or a column: its minor coordinate never moves, so
+// only the pattern's set pixels are visited, and a solid row is one memset. Pixel i of the walk
+// takes the pattern's bit 15 - (skip + i) mod 16, as the rotating word of the general walk does.
+// Caller has clipped: both ends lie inside and share a row or a column.
+bool draw_straight(Picture& picture, int sx, int sy, int ex, int ey, std::uint16_t pattern,
+                   unsigned skip, std::uint8_t colour) {
+    if (pattern == 0) {
+        return false;
+    }
+    const bool along_row = sy == ey;
+    const int count = along_row ? std::abs(ex - sx) + 1 : std::abs(ey - sy) + 1;
+    if (pattern == solid && along_row) {
+        std::memset(&picture.at(std::min(sx, ex), sy), colour, static_cast<std::size_t>(count));
+        return true;
+    }
+    const std::ptrdiff_t stride =
+        along_row ? (ex < sx ? -1 : 1) : (ey < sy ? -picture_width : picture_width);
+    std::uint8_t* const first = &picture.at(sx, sy);
+    if (pattern == solid) {
+        for (int i = 0; i < count; ++i) {
+            first[i * stride] = colour;
+        }
+        return true;
+    }
+    // A pattern that repeats within fewer than 16 pixels, like 0x8888, is walked in one pass
+    // per set pixel of its period rather than of all 16.
+    int period = 16;
+    while (period > 1 && rotate_left16(pattern, static_cast<unsigned>(period / 2)) == pattern) {
+        period /= 2;
+    }
+    bool touched = false;
+    for (int offset = 0; offset < period && offset < count; ++offset) {
+        if ((pattern >> (15U - ((skip + static_cast<unsigned>(offset)) & 15U))) & 1U) {
+            touched = true;
+            for (int i = offset; i < count; i += period) {
+                first[i * stride] = colour;
+            }
+        }
+    }
+    return touched;
+}
+
+// The steps from the given start to where the line enters, modulo the pattern's length.
+unsigned pattern_skip(double steps) {
+    constexpr double exact_below = 2147483648.0;
+    if (steps < exact_below) {
+        return static_cast<unsigned>(steps) & 15U;
+    }
+    return static_cast<unsigned>(std::fmod(steps, 16.0));
+}
+
+// A line whose rounded ends share a row or a column, clipped with integers: the same pixels as
+// the general clipping, whose ideal line here never leaves the ends' row or column.
+// Caller passes rounded, tamed ends with y1 == y2 or x1 == x2.
+bool draw_row_or_column(Picture& picture, double x1, double y1, double x2, double y2,
+                        std::uint16_t pattern, std::uint8_t colour) {
+    const bool along_row = x1 != x2;
+    const double fixed = along_row ? y1 : x1;
+    const double from = along_row ? x1 : y1;
+    const double to = along_row ? x2 : y2;
+    if (!(fixed >= 0 && fixed <= (along_row ? max_y : max_x))) {
+        return false;
+    }
+    const double lo = std::max(std::min(from, to), 0.0);
+    const double hi = std::min(std::max(from, to), along_row ? max_x : max_y);
+    if (lo > hi) {
+        return false;
+    }
+    const double first = to >= from ? lo : hi;
+    const double last = to >= from ? hi : lo;
+    const unsigned skip = pattern_skip(std::fabs(first - from));
+    const auto f = static_cast<int>(fixed);
+    const auto a = static_cast<int>(first);
+    const auto b = static_cast<int>(last);
+    return along_row ? draw_straight(picture, a, f, b, f, pattern, skip, colour)
+                     : draw_straight(picture, f, a, f, b, pattern, skip, colour);
+}
+
 }  // namespace
 
 bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
@@ -88,6 +206,10 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
     const double y1 = round_end_point(from.y);
     const double x2 = round_end_point(to.x);
     const double y2 = round_end_point(to.y);
+    const std::uint16_t pattern = style.value_or(solid);
+    if (x1 == x2 || y1 == y2) {
+        return draw_row_or_column(picture, x1, y1, x2, y2, pattern, colour);
+    }
 
     // Clip before walking: an end point at 1e38 would otherwise walk for ever.
     const bool x_major = std::fabs(x2 - x1) > std::fabs(y2 - y1);
@@ -107,32 +229,31 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
     const int ex = x_major ? static_cast<int>(last) : last_minor;
     const int ey = x_major ? last_minor : static_cast<int>(last);
     // Steps from the given start to where the line enters; the pattern keeps its phase.
-    const auto skip = static_cast<unsigned>(std::fmod(std::fabs(first - line.major1), 16.0));
+    const unsigned skip = pattern_skip(std::fabs(first - line.major1));
 
     // Walk the clipped segment; every pixel of it lies inside the picture.
     const int cdx = ex - sx;
     const int cdy = ey - sy;
+    if (cdx == 0 || cdy == 0) {
+        return draw_straight(picture, sx, sy, ex, ey, pattern, skip, colour);
+    }
     const bool walk_x = std::abs(cdx) > std::abs(cdy);
     const int count = std::max(std::abs(cdx), std::abs(cdy)) + 1;
     const int major_delta = walk_x ? cdx : cdy;
     const int minor_delta = walk_x ? cdy : cdx;
     const int step = major_delta < 0 ? -1 : 1;
-    const float minor_slope = major_delta == 0 ? 0.0f
-                                               : static_cast<float>(minor_delta) /
-                                                     static_cast<float>(std::abs(major_delta));
+    const float minor_slope =
+        static_cast<float>(minor_delta) / static_cast<float>(std::abs(major_delta));
     int major = walk_x ? sx : sy;
     auto minor = static_cast<float>(walk_x ? sy : sx);
 
-    std::uint32_t word = 0xFFFFFFFFU;
-    if (style) {
-        word = rotate_left(
-            static_cast<std::uint32_t>(*style) | (static_cast<std::uint32_t>(*style) << 16), skip);
-    }
+    std::uint32_t word = rotate_left(
+        static_cast<std::uint32_t>(pattern) | (static_cast<std::uint32_t>(pattern) << 16), skip);
     bool touched = false;
     for (int i = 0; i < count; ++i) {
         word = rotate_left(word, 1);
         if (word & 1U) {
-            const auto m = static_cast<int>(std::round(minor));
+            const int m = round_away_to_int(minor);
             const int x = walk_x ? major : m;
             const int y = walk_x ? m : major;
             if (Picture::contains(x, y)) {
@@ -177,6 +298,15 @@ constexpr double circle_aspect = 35.0 / 48.0;
 // columns instead, so that a huge radius costs no more than the pixels it can light.
 constexpr double max_traced_points = 65536;
 
+// Caller has made sure that all four reflections lie inside.
+void plot_reflections_inside(Picture& picture, int cx, int cy, int dx, int dy,
+                             std::uint8_t colour) {
+    picture.at(cx + dx, cy + dy) = colour;
+    picture.at(cx - dx, cy + dy) = colour;
+    picture.at(cx + dx, cy - dy) = colour;
+    picture.at(cx - dx, cy - dy) = colour;
+}
+
 bool plot_reflections(Picture& picture, int cx, int cy, int dx, int dy, std::uint8_t colour) {
     bool touched = false;
     const int xs[2] = {cx + dx, cx - dx};
@@ -192,16 +322,57 @@ bool plot_reflections(Picture& picture, int cx, int cy, int dx, int dy, std::uin
     return touched;
 }
 
+struct Turn {
+    double cos_step = 1.0;
+    double sin_step = 0.0;
+};
+
+// The angle step of a quadrant of n points. The rings the program draws have a handful of
+// points, so the sine and cosine would cost more than the ring: the turns of small quadrants
+// are worked out once, with the very same expressions.
+Turn turn_of(int n) {
+    constexpr int kept = 64;
+    const auto turn = [](int points) {
+        const double step = (std::numbers::pi / 2) / points;
+        return Turn{std::cos(step), std::sin(step)};
+    };
+    static const auto small = [&] {
+        std::array<Turn, kept + 1> turns{};
+        for (int points = 1; points <= kept; ++points) {
+            turns[static_cast<std::size_t>(points)] = turn(points);
+        }
+        return turns;
+    }();
+    return n >= 1 && n <= kept ? small[static_cast<std::size_t>(n)] : turn(n);
+}
+
+// Exact for every value whose floor fits an int, without a call into the maths library.
+int floor_to_int(double value) {
+    const auto truncated = static_cast<int>(value);
+    return value < truncated ? truncated - 1 : truncated;
+}
+
 // Caller has checked that the centre lies within a few radii of the picture and that the point
 // count is small, so every coordinate fits an int.
 bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry,
                   std::uint8_t colour) {
     const auto icx = static_cast<int>(cx);
     const auto icy = static_cast<int>(cy);
-    const auto n = static_cast<int>(std::floor(2 * std::numbers::pi * rx / 4 + 0.5));
-    const double step = (std::numbers::pi / 2) / n;
-    const double cos_step = std::cos(step);
-    const double sin_step = std::sin(step);
+    const int n = floor_to_int(2 * std::numbers::pi * rx / 4 + 0.5);
+    const auto [cos_step, sin_step] = turn_of(n);
+    // The turned angle pair may exceed 1 by a rounding error, hence the extra pixel. Most rings
+    // lie wholly inside, and then no point needs checking.
+    const int reach_x = floor_to_int(rx) + 2;
+    const int reach_y = floor_to_int(ry) + 2;
+    const bool inside = icx - reach_x >= 0 && icx + reach_x <= max_x && icy - reach_y >= 0 &&
+                        icy + reach_y <= max_y;
+    const auto plot = [&](int dx, int dy) {
+        if (inside) {
+            plot_reflections_inside(picture, icx, icy, dx, dy, colour);
+            return true;
+        }
+        return plot_reflections(picture, icx, icy, dx, dy, colour);
+    };
     double c = 1.0;
     double s = 0.0;
     bool touched = false;
@@ -210,17 +381,17 @@ bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry,
     int pending_x = 0;
     int pending_y = 0;
     for (int i = 0; i <= n; ++i) {
-        const auto dx = static_cast<int>(std::floor(c * rx + 0.5));
-        const auto dy = static_cast<int>(std::floor(s * ry + 0.5));
+        const int dx = floor_to_int(c * rx + 0.5);
+        const int dy = floor_to_int(s * ry + 0.5);
         if (i == 0) {
-            touched |= plot_reflections(picture, icx, icy, dx, dy, colour);
+            touched |= plot(dx, dy);
             last_x = pending_x = dx;
             last_y = pending_y = dy;
         } else if (std::abs(dx - last_x) <= 1 && std::abs(dy - last_y) <= 1) {
             pending_x = dx;
             pending_y = dy;
         } else {
-            touched |= plot_reflections(picture, icx, icy, pending_x, pending_y, colour);
+            touched |= plot(pending_x, pending_y);
             last_x = pending_x;
             last_y = pending_y;
             pending_x = dx;
@@ -231,7 +402,7 @@ bool trace_circle(Picture& picture, double cx, double cy, double rx, double ry,
         c = next_c;
         s = next_s;
     }
-    touched |= plot_reflections(picture, icx, icy, pending_x, pending_y, colour);
+    touched |= plot(pending_x, pending_y);
     return touched;
 }
 

@@ -18,7 +18,8 @@ class Screen {
     void modify(Change&& change) {
         std::lock_guard lock(mutex_);
         if (change(picture_)) {
-            changes_.fetch_add(1, std::memory_order_release);
+            // Only a holder of the lock writes the counter, so no read-modify-write is needed.
+            changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         }
     }
 

@@ -16,7 +16,9 @@ namespace display {
 
 namespace {
 
-constexpr int frame_interval_ms = 33;
+// While the simulator draws without pause, a frame shows drawing up to one interval plus one
+// presentation old; 30 ms keeps that well inside 40 ms and is still about 30 frames a second.
+constexpr int frame_interval_ms = 30;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);

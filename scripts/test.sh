@@ -122,6 +122,8 @@ for stage in $stages; do
                     [ -x "$bench" ] || continue
                     "$bench" --benchmark_min_time=0.01 >/dev/null
                 done
+                # A short whole animation in the window backend, on the X server started above.
+                build/bench/animation_run 2000 >/dev/null
             fi
             ;;
         *)

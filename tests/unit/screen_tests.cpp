@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,29 @@ TEST(FrameConversion, MapsEveryIndexThroughThePaletteInTheGivenLayout) {
     display::convert_frame(picture, display::palette_lookup(picture.palette, bgra), out.data(),
                            700);
     EXPECT_EQ(out[12], 0x5555FFFFu) << "light red as B G R A";
+}
+
+// Pixels go two at a time: every pair of neighbours, odd ends of rows and the padding past
+// the picture's width must come out as one lookup each would give.
+TEST(FrameConversion, EveryPixelOfAFrameIsItsOwnLookup) {
+    Picture picture;
+    std::mt19937 random(99);
+    for (auto& pixel : picture.pixels) {
+        pixel = static_cast<std::uint8_t>(random() % 16);
+    }
+    const display::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+    const auto lookup = display::palette_lookup(picture.palette, bgra);
+    constexpr int pitch = 643;
+    constexpr std::uint32_t untouched = 0x12345678;
+    std::vector<std::uint32_t> out(pitch * display::picture_height, untouched);
+    display::convert_frame(picture, lookup, out.data(), pitch);
+    for (int y = 0; y < display::picture_height; ++y) {
+        for (int x = 0; x < pitch; ++x) {
+            const std::uint32_t expected =
+                x < display::picture_width ? lookup[picture.at(x, y)] : untouched;
+            ASSERT_EQ(out[static_cast<std::size_t>(y) * pitch + x], expected) << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// What the presenter does with a frame that changed: copy the picture out of the shared screen,
+// then turn its 640x380 indices into 32-bit pixels through the palette.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "display/frame_conversion.hpp"
+#include "display/raster.hpp"
+#include "display/screen.hpp"
+
+namespace {
+
+using display::Picture;
+
+// A picture with every index in use, like a front panel with an animation on it.
+Picture busy_picture() {
+    Picture picture;
+    for (int y = 0; y < display::picture_height; ++y) {
+        for (int x = 0; x < display::picture_width; ++x) {
+            picture.at(x, y) = static_cast<std::uint8_t>((x / 7 + y / 5) % 16);
+        }
+    }
+    return picture;
+}
+
+void BM_CopyChangedFrame(benchmark::State& bench) {
+    display::Screen screen;
+    const Picture source = busy_picture();
+    screen.modify([&](Picture& p) {
+        p = source;
+        return true;
+    });
+    Picture frame;
+    std::uint64_t seen = 0;
+    for (auto _ : bench) {
+        screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {0, 0}, 3); });
+        benchmark::DoNotOptimize(screen.copy_if_changed(seen, frame));
+    }
+    benchmark::ClobberMemory();
+}
+
+void BM_ConvertFrame(benchmark::State& bench) {
+    const Picture picture = busy_picture();
+    // A streaming texture's rows may be longer than the picture's.
+    constexpr int pitch = 640;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * display::picture_height);
+    for (auto _ : bench) {
+        display::convert_frame(picture, display::palette_lookup(picture.palette, {}), out.data(),
+                               pitch);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_CopyChangedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

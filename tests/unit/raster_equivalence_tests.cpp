@@ -1,0 +1,305 @@
+// The raster operations take short cuts for the lines and rings the animation draws most. Every
+// short cut must light exactly the pixels of the plain algorithm, so these tests hold the fast
+// code against a plain walk kept here, and the whole animation against pictures recorded from
+// the plain code.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/raster.hpp"
+#include "simulator_fixture.hpp"
+
+namespace {
+
+using display::Picture;
+using display::PointF;
+using simulator_testing::Outcome;
+using simulator_testing::Signals;
+using simulator_testing::Simulation;
+
+std::uint64_t fnv1a(std::uint64_t hash, const std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// The plain algorithm, pixel by pixel, with the maths library's rounding.
+namespace plain {
+
+double tame(double value) { return std::clamp(value, -1e300, 1e300); }
+
+bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
+               std::optional<std::uint16_t> style) {
+    if (std::isnan(from.x) || std::isnan(from.y) || std::isnan(to.x) || std::isnan(to.y)) {
+        return false;
+    }
+    const double x1 = tame(std::nearbyint(static_cast<double>(from.x)));
+    const double y1 = tame(std::nearbyint(static_cast<double>(from.y)));
+    const double x2 = tame(std::nearbyint(static_cast<double>(to.x)));
+    const double y2 = tame(std::nearbyint(static_cast<double>(to.y)));
+    const bool x_major = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    const double a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;
+    const double a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+    const double slope = a1 == a2 ? 0.0 : (b2 - b1) / (a2 - a1);
+    const auto minor_at = [&](double m) {
+        return std::fabs(m - a1) <= std::fabs(m - a2) ? std::round(b1 + (m - a1) * slope)
+                                                      : std::round(b2 + (m - a2) * slope);
+    };
+    const double major_max = x_major ? 639 : 379;
+    const double minor_max = x_major ? 379 : 639;
+
+    // Every major coordinate whose pixel on the ideal line is inside, in walking order.
+    std::vector<double> inside;
+    for (double m = std::max(std::min(a1, a2), 0.0); m <= std::min(std::max(a1, a2), major_max);
+         ++m) {
+        const double minor = minor_at(m);
+        if (minor >= 0 && minor <= minor_max) {
+            inside.push_back(m);
+        }
+    }
+    if (inside.empty()) {
+        return false;
+    }
+    if (a2 < a1) {
+        std::reverse(inside.begin(), inside.end());
+    }
+    const double first = inside.front();
+    const double last = inside.back();
+    const auto point = [&](double m) {
+        const auto minor = static_cast<int>(minor_at(m));
+        return x_major ? std::pair{static_cast<int>(m), minor}
+                       : std::pair{minor, static_cast<int>(m)};
+    };
+    const auto [sx, sy] = point(first);
+    const auto [ex, ey] = point(last);
+    const auto skip = static_cast<unsigned>(std::fmod(std::fabs(first - a1), 16.0));
+
+    const int dx = ex - sx;
+    const int dy = ey - sy;
+    const bool walk_x = std::abs(dx) > std::abs(dy);
+    const int major_delta = walk_x ? dx : dy;
+    const int minor_delta = walk_x ? dy : dx;
+    const float minor_step = major_delta == 0 ? 0.0f
+                                              : static_cast<float>(minor_delta) /
+                                                    static_cast<float>(std::abs(major_delta));
+    int major = walk_x ? sx : sy;
+    auto minor = static_cast<float>(walk_x ? sy : sx);
+    const std::uint32_t pattern = style.value_or(0xFFFF);
+    std::uint32_t word = (pattern << 16) | pattern;
+    for (unsigned i = 0; i < skip; ++i) {
+        word = (word << 1) | (word >> 31);
+    }
+    bool touched = false;
+    for (int i = 0; i <= std::max(std::abs(dx), std::abs(dy)); ++i) {
+        word = (word << 1) | (word >> 31);
+        if (word & 1U) {
+            const auto m = static_cast<int>(std::round(minor));
+            const int x = walk_x ? major : m;
+            const int y = walk_x ? m : major;
+            if (Picture::contains(x, y)) {
+                picture.at(x, y) = colour;
+                touched = true;
+            }
+        }
+        major += major_delta < 0 ? -1 : 1;
+        minor += minor_step;
+    }
+    return touched;
+}
+
+bool draw_circle(Picture& picture, double x, double y, double radius, std::uint8_t colour) {
+    const double rx = std::fabs((x + radius) - x);
+    const double ry = rx * (35.0 / 48.0);
+    if (x + rx + 0.5 < 0 || y + ry + 0.5 < 0 || x - rx - 0.5 > 639 || y - ry - 0.5 > 379) {
+        return false;
+    }
+    const auto cx = static_cast<int>(std::round(x));
+    const auto cy = static_cast<int>(std::round(y));
+    const auto n = static_cast<int>(std::floor(2 * std::numbers::pi * rx / 4 + 0.5));
+    const double step = (std::numbers::pi / 2) / n;
+    bool touched = false;
+    const auto draw = [&](std::pair<int, int> d) {
+        for (const int px : {cx + d.first, cx - d.first}) {
+            for (const int py : {cy + d.second, cy - d.second}) {
+                if (Picture::contains(px, py)) {
+                    picture.at(px, py) = colour;
+                    touched = true;
+                }
+            }
+        }
+    };
+    double c = 1;
+    double s = 0;
+    std::pair<int, int> last{}, pending{};
+    for (int i = 0; i <= n; ++i) {
+        const std::pair<int, int> d{static_cast<int>(std::floor(c * rx + 0.5)),
+                                    static_cast<int>(std::floor(s * ry + 0.5))};
+        if (i == 0) {
+            draw(d);
+            last = pending = d;
+        } else if (std::abs(d.first - last.first) <= 1 && std::abs(d.second - last.second) <= 1) {
+            pending = d;
+        } else {
+            draw(pending);
+            last = pending;
+            pending = d;
+        }
+        const double next_c = c * std::cos(step) - s * std::sin(step);
+        s = s * std::cos(step) + c * std::sin(step);
+        c = next_c;
+    }
+    draw(pending);
+    return touched;
+}
+
+}  // namespace plain
+
+struct Pictures {
+    Picture fast;
+    Picture reference;
+    bool same() const { return fast.pixels == reference.pixels; }
+};
+
+std::string describe(PointF from, PointF to, std::optional<std::uint16_t> style) {
+    std::ostringstream text;
+    text << std::setprecision(9) << "(" << from.x << ", " << from.y << ") to (" << to.x << ", "
+         << to.y << ") style " << (style ? std::to_string(*style) : "solid");
+    return text.str();
+}
+
+TEST(RasterEquivalence, LinesMatchThePlainWalk) {
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<float> near(-60.0f, 700.0f);
+    std::uniform_int_distribution<int> whole(-60, 700);
+    std::uniform_int_distribution<int> choice(0, 99);
+    const float far[] = {-1e38f,
+                         1e38f,
+                         -3000.5f,
+                         2500.5f,
+                         1e6f,
+                         -1e6f,
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    const auto coordinate = [&] {
+        const int pick = choice(random);
+        if (pick < 10) {
+            return far[static_cast<std::size_t>(pick) % std::size(far)];
+        }
+        if (pick < 40) {
+            return static_cast<float>(whole(random)) + (pick % 2 ? 0.5f : 0.0f);
+        }
+        return near(random);
+    };
+    Pictures pictures;
+    for (int i = 0; i < 20000; ++i) {
+        PointF from{coordinate(), coordinate()};
+        PointF to{coordinate(), coordinate()};
+        // Most of what the program draws runs along a row or a column.
+        const int shape = choice(random);
+        if (shape < 30) {
+            to.y = shape < 20 ? from.y : from.y + 0.25f;
+        } else if (shape < 60) {
+            to.x = shape < 50 ? from.x : from.x - 0.25f;
+        }
+        std::optional<std::uint16_t> style;
+        const int style_pick = choice(random);
+        if (style_pick < 40) {
+            style = 0x8888;
+        } else if (style_pick < 60) {
+            style = static_cast<std::uint16_t>(random());
+        } else if (style_pick < 63) {
+            style = style_pick == 60 ? 0 : 0xFFFF;
+        }
+        const auto colour = static_cast<std::uint8_t>(1 + i % 15);
+        const bool fast = display::draw_line(pictures.fast, from, to, colour, style);
+        const bool reference = plain::draw_line(pictures.reference, from, to, colour, style);
+        ASSERT_EQ(fast, reference) << describe(from, to, style);
+        ASSERT_TRUE(pictures.same()) << describe(from, to, style);
+    }
+}
+
+TEST(RasterEquivalence, CirclesMatchThePlainTrace) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> centre(-400, 1000);
+    std::uniform_real_distribution<double> size(0, 700);
+    const double small[] = {0, 0.2, 0.32, 0.5, 1, 1.2, 1.5, 2, 2.5, 3, 5, 7.25, -2, -5};
+    Pictures pictures;
+    for (int i = 0; i < 5000; ++i) {
+        double x = centre(random);
+        double y = centre(random) * 0.6;
+        if (i % 3 == 0) {
+            x = std::floor(x) + 0.5;
+            y = std::floor(y) - 0.5;
+        }
+        const double radius = i % 2 ? small[static_cast<std::size_t>(i / 2) % std::size(small)]
+                                    : size(random) * (i % 4 ? 1 : 0.02);
+        const auto colour = static_cast<std::uint8_t>(1 + i % 15);
+        const bool fast = display::draw_circle(pictures.fast, x, y, radius, colour);
+        const bool reference = plain::draw_circle(pictures.reference, x, y, radius, colour);
+        ASSERT_EQ(fast, reference) << x << ", " << y << " radius " << radius;
+        ASSERT_TRUE(pictures.same()) << x << ", " << y << " radius " << radius;
+    }
+}
+
+// The picture after every step, folded into one number: a mark that is drawn and erased
+// again within the run counts as much as one that stays.
+struct AnimationCase {
+    const char* name;
+    Signals signals;
+    float points_per_cycle;
+    float time_mode_on;
+    int steps;
+    std::uint64_t checksum;
+};
+
+TEST(RasterEquivalence, AnimationPicturesStayAsRecorded) {
+    const std::vector<AnimationCase> cases = {
+        {"x-y figure over three cycles",
+         {.ux_j = 0.3f, .ux_n = 1, .fx = 1, .uy_j = -0.2f, .uy_n = 1, .tetay = 45, .fy = 2},
+         100,
+         0,
+         230,
+         0x7f71bf7e3a831350ULL},
+        {"time mode with a fractional plot step",
+         {.ux_j = 0.3f, .uy_j = 0.1f, .uy_n = 0.8f, .tetay = 30, .fy = 3},
+         360,
+         1,
+         400,
+         0xe97f7ae5e729221dULL},
+        {"signals running off the picture",
+         {.ux_j = -1, .ux_n = 4, .tetax = 10, .fx = 1.5f, .uy_j = 2, .uy_n = 3, .fy = 0.5f},
+         37,
+         0,
+         120,
+         0x60b54981249cfd9fULL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation run;
+        run.entered(c.signals, c.points_per_cycle, c.time_mode_on);
+        std::uint64_t checksum = 0xcbf29ce484222325ULL;
+        run.at_step = [&] {
+            const Picture p = run.picture();
+            checksum = fnv1a(checksum, p.pixels.data(), p.pixels.size());
+            if (run.steps == c.steps) {
+                throw simulator_testing::Stop{};
+            }
+        };
+        ASSERT_EQ(run.animate(), Outcome::Stopped);
+        EXPECT_EQ(checksum, c.checksum) << std::hex << "0x" << checksum;
+    }
+}
+
+}  // namespace
