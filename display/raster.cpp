@@ -113,7 +113,7 @@ std::uint16_t rotate_left16(std::uint16_t word, unsigned count) {
 // is the rounding. Caller passes a value whose rounding fits an int.
 int round_away_to_int(float value) {
     const double magnitude = std::fabs(static_cast<double>(value));
-    const auto rounded = static_cast<int>(magnitude + 0.5);
+    const auto rounded = static_cast<int>(magnitude + 0.5);  // NOLINT(bugprone-incorrect-roundings)
     return value < 0 ? -rounded : rounded;
 }
 

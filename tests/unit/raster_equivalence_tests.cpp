@@ -62,8 +62,13 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
 
     // Every major coordinate whose pixel on the ideal line is inside, in walking order.
     std::vector<double> inside;
-    for (double m = std::max(std::min(a1, a2), 0.0); m <= std::min(std::max(a1, a2), major_max);
-         ++m) {
+    // The rounded ends are whole numbers, so the visible major coordinates are too.
+    const double lo = std::max(std::min(a1, a2), 0.0);
+    const double hi = std::min(std::max(a1, a2), major_max);
+    const int first_whole = lo <= hi ? static_cast<int>(lo) : 1;
+    const int last_whole = lo <= hi ? static_cast<int>(hi) : 0;
+    for (int whole = first_whole; whole <= last_whole; ++whole) {
+        const double m = whole;
         const double minor = minor_at(m);
         if (minor >= 0 && minor <= minor_max) {
             inside.push_back(m);

@@ -90,7 +90,7 @@ TEST(FrameConversion, EveryPixelOfAFrameIsItsOwnLookup) {
     const auto lookup = display::palette_lookup(picture.palette, bgra);
     constexpr int pitch = 643;
     constexpr std::uint32_t untouched = 0x12345678;
-    std::vector<std::uint32_t> out(pitch * display::picture_height, untouched);
+    std::vector<std::uint32_t> out(std::size_t{pitch} * display::picture_height, untouched);
     display::convert_frame(picture, lookup, out.data(), pitch);
     for (int y = 0; y < display::picture_height; ++y) {
         for (int x = 0; x < pitch; ++x) {
