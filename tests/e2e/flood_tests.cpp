@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display/line_entry.hpp"
@@ -62,12 +61,17 @@ class ProgramFloodThreads : public ProgramTest {
         }
     }
 
+    // Once the picture stops changing, the entry has taken every key that reached it.
+    bool taken() {
+        return session().wait_until_still(std::chrono::milliseconds(100), patience(10));
+    }
+
     // Backspace in bursts that the buffer holds whole, until the window shows `before` again.
     ::testing::AssertionResult erased_back_to(const Shot& before) {
         constexpr int bursts = 40;  // 480 keys, more than an entry can hold
         constexpr int burst = 12;
         for (int i = 0; i < bursts; ++i) {
-            if (session().wait_for([&](const Shot& s) { return s == before; }, patience(0.3))) {
+            if (taken() && session().last() == before) {
                 return ::testing::AssertionSuccess();
             }
             for (int k = 0; k < burst; ++k) {
@@ -142,7 +146,7 @@ TEST_F(ProgramFloodThreads, AtAnEntryOnlyWhatTheEntryHoldsStaysAndBackspaceTakes
         flood(std::vector<FloodKey>(
             fill.begin() + static_cast<std::ptrdiff_t>(i),
             fill.begin() + static_cast<std::ptrdiff_t>(std::min(i + 14, fill.size()))));
-        std::this_thread::sleep_for(patience(0.2));
+        taken();
     }
     ASSERT_TRUE(settles());
     ASSERT_TRUE(erased_back_to(question));

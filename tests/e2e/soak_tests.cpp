@@ -55,7 +55,7 @@ std::optional<ProcessUsage> usage_of(pid_t pid) {
 
 class ProgramSoak : public ProgramTest {};
 
-TEST_F(ProgramSoak, SwitchingModesSixtyTimesKeepsMemoryThreadsAndFilesFlat) {
+TEST_F(ProgramSoak, SixtyModeSwitchesKeepResidentSizeThreadCountAndOpenFilesFlat) {
     constexpr int passes = 60;
     // The first passes settle the allocator, the X connection's buffers and the presenter.
     constexpr int settled = 10;

@@ -124,7 +124,7 @@ void script_pass(display::HeadlessPlatform& platform, int pass) {
     type(platform, "\r");
 }
 
-TEST(Soak, AThousandModeSwitchesLeaveMemoryThreadsAndFilesAsTheyWere) {
+TEST(Soak, AThousandModeSwitchesKeepHeapResidentSizeThreadCountAndOpenFilesFlat) {
     constexpr int switches = 1000;
     // Passes before this one warm up the allocator's pools and the picture copies.
     constexpr std::size_t settled = 50;
