@@ -1,58 +1,97 @@
-// Arbitrary key sequences typed into a number or a text entry, then Enter: the entry ends, a
-// number is finite, a text holds at most 255 characters, and the picture outside the rows the
-// entry can reach is untouched.
+// Arbitrary key sequences typed into a number or a text entry anywhere on the grid, then Enter.
+// The entry must end; a number must be finite and a text at most 255 characters; and the
+// picture must be exactly what printing the kept text at the starting place gives: no refused
+// character, removed character or cursor block may leave a mark.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "display/headless_platform.hpp"
+#include "display/line_entry.hpp"
 #include "display/runtime.hpp"
 
+namespace {
+
+// What the entry's text is, without any drawing.
+class NoDisplay final : public display::EntryDisplay {
+  public:
+    void print(char /*character*/) override {}
+    void redraw(std::string_view /*text*/) override {}
+    void pause() override {}
+};
+
+// The same picture and cursor for the entry and for the expected result.
+void set_up(display::Runtime& runtime, const std::uint8_t* data) {
+    runtime.open_screen();
+    // Something under the entry, so that a removed character that takes the wrong pixels back
+    // shows.
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 5, .form = display::LineForm::FilledBox});
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 14});
+    runtime.set_colour(data[1] % 16, 0);
+    runtime.locate(1 + data[0] % 27, 1 + data[1] / 16 * 5);
+    runtime.print_text("? ", display::LineEnd::No);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1 || size > 600) {
+    if (size < 2 || size > 600) {
         return 0;
     }
+    const auto kind = data[0] & 0x80 ? display::EntryKind::Text : display::EntryKind::Number;
+
     display::KeyboardBuffer keys;
     display::HeadlessPlatform platform(keys);
     display::Runtime runtime(platform);
-    runtime.open_screen();
-    // Something to spoil above the entry's row, so that a stray write shows.
-    runtime.draw_line({0, 0}, {639, 13}, {.colour = 5, .form = display::LineForm::FilledBox});
-    runtime.locate(2, 1 + data[0] % 80);
-    runtime.print_text("? ", display::LineEnd::No);
-    const auto kind = data[0] & 0x80 ? display::EntryKind::Text : display::EntryKind::Number;
-    for (std::size_t i = 1; i < size; i += 2) {
+    set_up(runtime, data);
+    display::LineEntry expected(kind);
+    NoDisplay nothing;
+    for (std::size_t i = 2; i < size; i += 2) {
+        // Enter only at the end; character 0 makes a two-character key, which the entry
+        // ignores.
         const std::uint8_t character = data[i] == 13 ? 0 : data[i];
         const std::uint8_t scan = i + 1 < size ? data[i + 1] : 0;
         // Spaced so that the ring never overflows: every key reaches the entry.
         platform.press({character, scan}, 2);
+        if (character != 0) {
+            expected.handle(character, nothing);
+        }
     }
     platform.press({13, 28}, 2);
     const display::EntryValue value = runtime.input_value(kind);
+
     if (kind == display::EntryKind::Number && !std::isfinite(value.number)) {
         std::fprintf(stderr, "number entry ended with a value that is not finite\n");
         std::abort();
     }
-    if (value.text.size() > 255) {
+    if (value.text.size() > display::LineEntry::max_length) {
         std::fprintf(stderr, "text entry holds %zu characters\n", value.text.size());
         std::abort();
     }
-    const bool top_intact = runtime.screen().read([](const display::Picture& p) {
-        for (int y = 0; y < 14; ++y) {
-            for (int x = 0; x < display::picture_width; ++x) {
-                if (p.at(x, y) != 5) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    });
-    // A text of up to 255 characters from row 2 reaches at most row 6: row 1 must stay as drawn.
-    if (!top_intact) {
-        std::fprintf(stderr, "the entry wrote outside its rows\n");
+
+    // The kept text printed a character at a time, as typing shows it, then the line end.
+    display::KeyboardBuffer other_keys;
+    display::HeadlessPlatform other_platform(other_keys);
+    display::Runtime printed(other_platform);
+    set_up(printed, data);
+    for (const char c : expected.typed()) {
+        printed.print_text(std::string_view(&c, 1), display::LineEnd::No);
+    }
+    printed.print_text({}, display::LineEnd::Yes);
+    const auto shown = runtime.screen().read([](const display::Picture& p) { return p.pixels; });
+    const auto wanted = printed.screen().read([](const display::Picture& p) { return p.pixels; });
+    if (shown != wanted) {
+        std::fprintf(stderr, "the entry left marks other than its text \"%s\"\n",
+                     expected.typed().c_str());
+        std::abort();
+    }
+    if (runtime.text_grid().row() != printed.text_grid().row() ||
+        runtime.text_grid().column() != printed.text_grid().column()) {
+        std::fprintf(stderr, "the entry left the cursor elsewhere than its text does\n");
         std::abort();
     }
     return 0;

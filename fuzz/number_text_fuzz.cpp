@@ -1,7 +1,8 @@
 // Number texts as a user could type them. An accepted text is one a line entry can end with, so:
 // its value is finite; every prefix of it was accepted too (the entry tests after each key and
-// takes refused keys back, so no accepted text is reachable only through a refused one); and
-// the value of an accepted decimal text is its correctly rounded single-precision reading.
+// takes refused keys back, so no accepted text is reachable only through a refused one); the
+// value of an accepted decimal text is its correctly rounded single-precision reading; and that
+// of an accepted hexadecimal or octal text is its integer, rounded to single precision.
 
 #include <cerrno>
 #include <clocale>
@@ -55,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float value = display::number_text_value(text);
     if (!std::isfinite(value)) {
         fail("accepted with a value that is not finite", text);
+    }
+    if (text.size() > 2 && text[0] == '&') {
+        const bool hexadecimal = text[1] == 'H' || text[1] == 'h';
+        errno = 0;
+        char* end = nullptr;
+        const unsigned long long integer =
+            std::strtoull(text.c_str() + 2, &end, hexadecimal ? 16 : 8);
+        if (errno != 0 || *end != '\0' || text[2] == '-' || text[2] == '+' || text[2] == ' ') {
+            fail("accepted, but not an integer of 64 bits", text);
+        }
+        if (value != static_cast<float>(integer)) {
+            fail("value differs from the integer", text);
+        }
     }
     if (complete_decimal(text)) {
         // strtof reads the C locale's decimal point; the program never changes the locale.

@@ -1,5 +1,6 @@
-// Arbitrary bytes printed at arbitrary places: every code paints inside its cell or steers the
-// cursor, the cursor stays on the grid, and nothing is written outside the picture.
+// Arbitrary bytes printed at arbitrary places, also on row 27 and at column 80: the cursor
+// stays on the grid, nothing is written outside the picture (the address sanitizer watches),
+// and the two pixel rows below the grid, which belong to no text row, are never touched.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     display::HeadlessPlatform platform(keys);
     display::Runtime runtime(platform);
     runtime.open_screen();
+    constexpr std::uint8_t below_grid = 6;
+    runtime.draw_line({0, 378}, {639, 379},
+                      {.colour = below_grid, .form = display::LineForm::FilledBox});
     std::size_t i = 0;
     while (i < size) {
         const std::uint8_t op = data[i++];
@@ -37,6 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          grid.column());
             std::abort();
         }
+    }
+    const bool untouched = runtime.screen().read([](const display::Picture& p) {
+        for (int y = 378; y < display::picture_height; ++y) {
+            for (int x = 0; x < display::picture_width; ++x) {
+                if (p.at(x, y) != below_grid) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (!untouched) {
+        std::fprintf(stderr, "text was drawn on the pixel rows below the grid\n");
+        std::abort();
     }
     return 0;
 }
