@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -89,6 +90,10 @@ std::optional<std::string> SdlWindow::initialise() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // SIGINT and SIGTERM keep their usual meaning: the process ends at once, whatever it does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // An X server that vanishes between Xlib's check for input and its next write would kill
+    // the process with SIGPIPE and no word; ignored, the write fails and the lost-display
+    // handler says what happened.
+    std::signal(SIGPIPE, SIG_IGN);
     // Only a desktop window system will do: SDL would otherwise fall back to drivers that show
     // nothing, and a window system that is not there would print errors of its own.
     const std::string x11 = environment("DISPLAY");
