@@ -20,112 +20,13 @@
 #include <string_view>
 #include <thread>
 
+#include "private_x_server.hpp"
 #include "program_test.hpp"
 
 extern char** environ;
 
 namespace e2e {
 namespace {
-
-// An X server of the test's own, on a display number it picks itself, ended by its pid.
-class PrivateXServer {
-  public:
-    // Nothing when no server could be started; `error` says why, `missing` whether Xvfb is not
-    // installed at all.
-    static std::unique_ptr<PrivateXServer> start(std::string& error, bool& missing) {
-        missing = false;
-        int ends[2] = {-1, -1};
-        if (pipe2(ends, O_CLOEXEC) != 0) {
-            error = std::string{"pipe2: "}.append(std::strerror(errno));
-            return nullptr;
-        }
-        // The server writes its display number to this descriptor once it takes connections.
-        int number_fd = 9;
-        while (number_fd == ends[0] || number_fd == ends[1]) {
-            ++number_fd;
-        }
-        std::string number_arg = std::to_string(number_fd);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], number_fd);
-        std::string program = "Xvfb";
-        std::string displayfd = "-displayfd";
-        std::string screen = "-screen";
-        std::string zero = "0";
-        std::string size = "800x600x24";
-        std::string nolisten = "-nolisten";
-        std::string tcp = "tcp";
-        char* argv[] = {program.data(),  displayfd.data(), number_arg.data(),
-                        screen.data(),   zero.data(),      size.data(),
-                        nolisten.data(), tcp.data(),       nullptr};
-        pid_t pid = -1;
-        const int failed = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        if (failed != 0) {
-            close(ends[0]);
-            missing = failed == ENOENT;
-            error = std::string{"cannot start Xvfb: "}.append(std::strerror(failed));
-            return nullptr;
-        }
-        std::unique_ptr<PrivateXServer> server(new PrivateXServer(pid));
-        std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + patience(20);
-        while (number.find('\n') == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd p{ends[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) {
-                continue;
-            }
-            char buffer[32];
-            const ssize_t n = read(ends[0], buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            number.append(buffer, static_cast<std::size_t>(n));
-        }
-        close(ends[0]);
-        if (number.find('\n') == std::string::npos) {
-            error = "Xvfb did not say which display it took";
-            return nullptr;
-        }
-        server->display_ = std::string{":"}.append(number.substr(0, number.find('\n')));
-        return server;
-    }
-
-    ~PrivateXServer() { stop(SIGKILL); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    const std::string& display() const { return display_; }
-
-    // Sends `signal` and collects the server.
-    void stop(int signal) {
-        if (pid_ <= 0) {
-            return;
-        }
-        ::kill(pid_, signal);
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + patience(10);
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-    }
-
-  private:
-    explicit PrivateXServer(pid_t pid) : pid_(pid) {}
-    pid_t pid_;
-    std::string display_;
-};
 
 // Types at a typist's pace: '\r' is Enter.
 void type(XConnection& x, std::string_view keys) {

@@ -76,15 +76,18 @@ struct XConnection::Impl {
     Atom wm_protocols = 0;
     Atom wm_delete_window = 0;
 
-    void tap(KeyCode code, bool shifted) {
-        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-        if (shifted) {
-            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    void tap(KeyCode code, bool shifted) { tap_holding(code, shifted ? XK_Shift_L : NoSymbol); }
+
+    // Presses `code` while the modifier key `held` (NoSymbol for none) is down.
+    void tap_holding(KeyCode code, KeySym held) {
+        const KeyCode modifier = held == NoSymbol ? 0 : XKeysymToKeycode(display, held);
+        if (modifier != 0) {
+            XTestFakeKeyEvent(display, modifier, True, CurrentTime);
         }
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (shifted) {
-            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        if (modifier != 0) {
+            XTestFakeKeyEvent(display, modifier, False, CurrentTime);
         }
         XSync(display, False);
     }
@@ -318,7 +321,7 @@ bool XConnection::type_character(char c) {
     return false;
 }
 
-void XConnection::press(SpecialKey key) {
+void XConnection::press(SpecialKey key, Held held) {
     KeySym sym = XK_Return;
     switch (key) {
         case SpecialKey::Enter:
@@ -339,8 +342,12 @@ void XConnection::press(SpecialKey key) {
         case SpecialKey::F1:
             sym = XK_F1;
             break;
+        case SpecialKey::F11:
+            sym = XK_F11;
+            break;
     }
-    impl_->tap(XKeysymToKeycode(impl_->display, sym), false);
+    impl_->tap_holding(XKeysymToKeycode(impl_->display, sym),
+                       held == Held::Alt ? KeySym{XK_Alt_L} : KeySym{NoSymbol});
 }
 
 void XConnection::request_close(WindowId window) {

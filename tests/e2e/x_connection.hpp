@@ -25,7 +25,9 @@ struct Geometry {
 std::string describe(const Geometry& geometry);
 
 // Keys as a keyboard gives them; characters are typed with Shift where the layout needs it.
-enum class SpecialKey { Enter, Backspace, Tab, Escape, Up, F1 };
+enum class SpecialKey { Enter, Backspace, Tab, Escape, Up, F1, F11 };
+// A modifier held down while a special key is pressed.
+enum class Held { Nothing, Alt };
 
 // A client connection to the X server that the tests share with the program: it looks for the
 // program's window, reads its pixels, sends key presses through the XTest extension and plays
@@ -55,7 +57,7 @@ class XConnection {
     void focus(WindowId window);
     // False for a character that the keyboard layout cannot type.
     bool type_character(char c);
-    void press(SpecialKey key);
+    void press(SpecialKey key, Held held = Held::Nothing);
 
     void request_close(WindowId window);
     // Moves and resizes as a user dragging the window would.
