@@ -88,10 +88,10 @@ for stage in $stages; do
         lint)
             # Layout and the static checks, on every source the project owns.
             git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
-            cmake -S "$root" -B build-lint -DCMAKE_BUILD_TYPE=Release -DOSC_BUILD_BENCH=ON >/dev/null
-            cmake --build build-lint -j"$jobs" --target font_embed >/dev/null
-            cmake --build build-lint -j"$jobs" >/dev/null
-            run-clang-tidy-14 -p build-lint -quiet -j "$jobs" \
+            # The release build's configuration serves; only the generated font must exist.
+            cmake -S "$root" -B build -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON -DOSC_BUILD_BENCH=ON >/dev/null
+            cmake --build build -j"$jobs" --target generated_sources >/dev/null
+            run-clang-tidy-14 -p build -quiet -j "$jobs" \
                 "$root/(display|simulator|tests|bench|tools)/|$root/main.cpp" >"$scratch/tidy.log" 2>&1 || {
                 grep -E "warning:|error:" "$scratch/tidy.log" >&2 || cat "$scratch/tidy.log" >&2
                 exit 1

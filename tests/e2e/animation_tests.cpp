@@ -23,16 +23,7 @@ class Running : public ProgramTest {
             return asked;
         }
         session().type("g\r");
-        return answers({{prompt::ux_j, "0"},
-                        {prompt::ux_n, ".8"},
-                        {prompt::tetax, "0"},
-                        {prompt::fx, "1"},
-                        {prompt::uy_j, "0"},
-                        {prompt::uy_n, ".8"},
-                        {prompt::tetay, "90"},
-                        {prompt::fy, "2"},
-                        {prompt::delay, "0"},
-                        {prompt::points, points}});
+        return answers(xy_answers(points));
     }
 
     ::testing::AssertionResult animates() {

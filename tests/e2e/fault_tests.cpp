@@ -1,53 +1,20 @@
 // Ways the program can be ended from outside: its X server going away under it, and the
 // signals a desktop or a terminal sends. None may leave it hanging.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <thread>
 
 #include "private_x_server.hpp"
 #include "program_test.hpp"
 
-extern char** environ;
-
 namespace e2e {
 namespace {
-
-// Types at a typist's pace: '\r' is Enter.
-void type(XConnection& x, std::string_view keys) {
-    for (const char c : keys) {
-        if (c == '\r') {
-            x.press(SpecialKey::Enter);
-        } else {
-            x.type_character(c);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-}
-
-bool seen(XConnection& x, WindowId window, const std::function<bool(const Shot&)>& condition) {
-    return wait_until(
-        [&] {
-            const auto shot = x.grab(window);
-            return shot && condition(*shot);
-        },
-        patience(15));
-}
 
 // The test's own connection goes before the server does: Xlib would end the test process,
 // too, if it found its server gone.
@@ -71,29 +38,20 @@ TEST(ServerLoss, EndsTheProgramWithOneLineAndStatus1) {
             GTEST_SKIP() << "Xvfb is not installed: " << error;
         }
         ASSERT_TRUE(server) << error;
-        auto x = XConnection::open(server->display(), error);
-        ASSERT_TRUE(x) << error;
-        ChildProcess program(OSC_PROGRAM_PATH, server->display());
-        ASSERT_TRUE(program.started()) << program.error();
-
-        WindowId window = 0;
-        ASSERT_TRUE(wait_until(
-            [&] {
-                window = x->find_window(program.pid());
-                return window != 0 || !program.running();
-            },
-            patience(15)));
-        ASSERT_NE(window, 0u) << "no window: " << program.standard_error();
-        x->focus(window);
-        ASSERT_TRUE(seen(*x, window, asks_mode)) << "the mode question did not appear";
+        auto session = Session::start(OSC_PROGRAM_PATH, server->display(), error);
+        ASSERT_TRUE(session) << error;
+        ASSERT_TRUE(session->wait_for(asks_mode, patience(15)))
+            << "the mode question did not appear";
         if (c.animating) {
-            type(*x, "g\r0\r.8\r0\r1\r0\r.8\r90\r2\r0\r200\r");
-            ASSERT_TRUE(seen(*x, window, [](const Shot& s) { return trace_dots(s) > 0; }))
+            session->type("g\r0\r.8\r0\r1\r0\r.8\r90\r2\r0\r200\r");
+            ASSERT_TRUE(
+                session->wait_for([](const Shot& s) { return trace_dots(s) > 0; }, patience(15)))
                 << "the animation did not begin";
         }
 
-        x.reset();
+        session->disconnect();
         server->stop(c.server_signal);
+        ChildProcess& program = session->process();
         const auto status = program.wait_for_exit(patience(5));
         ASSERT_TRUE(status) << "the program still runs after its X server has gone";
         EXPECT_EQ(*status, (ExitStatus{true, 1, 0})) << describe(*status);
@@ -135,17 +93,7 @@ class Signals : public ProgramTest {
         if (auto asked = at_first_prompt(); !asked) {
             return asked;
         }
-        if (auto entered = answers({{prompt::ux_j, "0"},
-                                    {prompt::ux_n, ".8"},
-                                    {prompt::tetax, "0"},
-                                    {prompt::fx, "1"},
-                                    {prompt::uy_j, "0"},
-                                    {prompt::uy_n, ".8"},
-                                    {prompt::tetay, "90"},
-                                    {prompt::fy, "2"},
-                                    {prompt::delay, "0"},
-                                    {prompt::points, "200"}});
-            !entered) {
+        if (auto entered = answers(xy_answers("200")); !entered) {
             return entered;
         }
         return eventually("trace dots on the CRT area",

@@ -99,18 +99,7 @@ class ProgramFloodThreads : public ProgramTest {
         return ::testing::AssertionSuccess();
     }
 
-    ::testing::AssertionResult enter_xy_values() {
-        return answers({{prompt::ux_j, "0"},
-                        {prompt::ux_n, ".8"},
-                        {prompt::tetax, "0"},
-                        {prompt::fx, "1"},
-                        {prompt::uy_j, "0"},
-                        {prompt::uy_n, ".8"},
-                        {prompt::tetay, "90"},
-                        {prompt::fy, "2"},
-                        {prompt::delay, "0"},
-                        {prompt::points, "200"}});
-    }
+    ::testing::AssertionResult enter_xy_values() { return answers(xy_answers("200")); }
 
     ::testing::AssertionResult ends_normally() {
         if (auto ended = eventually("the end message after q", shows_end_message); !ended) {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <string_view>
-#include <thread>
 
 #include "private_x_server.hpp"
 #include "program_test.hpp"
@@ -17,30 +17,6 @@ namespace {
 
 constexpr int screen_width = 1280;
 constexpr int screen_height = 1024;
-
-void type(XConnection& x, std::string_view keys) {
-    for (const char c : keys) {
-        if (c == '\r') {
-            x.press(SpecialKey::Enter);
-        } else {
-            x.type_character(c);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-}
-
-bool seen(XConnection& x, WindowId window, const std::function<bool(const Shot&)>& condition,
-          Shot* last = nullptr) {
-    return wait_until(
-        [&] {
-            const auto shot = x.grab(window);
-            if (shot && last != nullptr) {
-                *last = *shot;
-            }
-            return shot && condition(*shot);
-        },
-        patience(15));
-}
 
 bool is(const std::optional<Geometry>& geometry, int width, int height) {
     return geometry && geometry->width == width && geometry->height == height;
@@ -55,47 +31,38 @@ TEST(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachTheProgr
         GTEST_SKIP() << "Xvfb is not installed: " << error;
     }
     ASSERT_TRUE(server) << error;
-    auto manager =
-        HelperProcess::start({"openbox", "--sm-disable"}, server->display(), error, missing);
+    // A window mapped while the manager is still starting may never be shown, and the manager
+    // may take the focus from it afterwards: the program starts only once the manager has run
+    // its start-up command.
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "oscilloscope-wm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path ready = std::filesystem::path(folder) / "ready";
+    auto manager = HelperProcess::start(
+        {"openbox", "--sm-disable", "--startup", std::string{"touch "}.append(ready.string())},
+        server->display(), error, missing);
     if (missing) {
+        std::filesystem::remove_all(folder);
         GTEST_SKIP() << "no window manager to give full screen: " << error;
     }
     ASSERT_TRUE(manager) << error;
-    auto x = XConnection::open(server->display(), error);
-    ASSERT_TRUE(x) << error;
-    ChildProcess program(OSC_PROGRAM_PATH, server->display());
-    ASSERT_TRUE(program.started()) << program.error();
-    WindowId window = 0;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            window = x->find_window(program.pid());
-            return window != 0 || !program.running();
-        },
-        patience(15)));
-    ASSERT_NE(window, 0u) << "no window: " << program.standard_error();
-    ASSERT_TRUE(seen(*x, window, asks_mode)) << "the mode question did not appear";
-    x->focus(window);
-
-    type(*x, "g\r0\r.8\r0\r1\r0\r.8\r90\r2\r0\r200\r");
-    ASSERT_TRUE(seen(*x, window, [](const Shot& s) { return trace_dots(s) > 0; }))
+    const bool started = wait_until(
+        [&] { return std::filesystem::exists(ready) || !manager->running(); }, patience(15));
+    const bool running = manager->running();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(started && running) << "the window manager did not start";
+    auto session = Session::start(OSC_PROGRAM_PATH, server->display(), error);
+    ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(session->wait_for(asks_mode, patience(15))) << "the mode question did not appear";
+    session->type("g\r0\r.8\r0\r1\r0\r.8\r90\r2\r0\r200\r");
+    ASSERT_TRUE(session->wait_for([](const Shot& s) { return trace_dots(s) > 0; }, patience(15)))
         << "the animation did not begin";
-    type(*x, "p");
-    // Paused: the picture holds still.
-    Shot previous;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            const auto shot = x->grab(window);
-            if (!shot) {
-                return false;
-            }
-            const bool still = *shot == previous;
-            previous = *shot;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            return still;
-        },
-        patience(15)))
+    session->type("p");
+    ASSERT_TRUE(session->wait_until_still(std::chrono::milliseconds(300), patience(15)))
         << "the animation did not pause";
-    const Shot paused = previous;
+    const Shot paused = session->last();
+    XConnection& x = session->x();
+    const WindowId window = session->window();
 
     struct Switch {
         const char* name;
@@ -110,15 +77,13 @@ TEST(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachTheProgr
                              .append(" into full screen, ")
                              .append(back.name)
                              .append(" back"));
-            x->press(into.key, into.held);
+            session->press(into.key, into.held);
             ASSERT_TRUE(wait_until(
-                [&] { return is(x->geometry(window), screen_width, screen_height); }, patience(10)))
+                [&] { return is(x.geometry(window), screen_width, screen_height); }, patience(10)))
                 << "not in full screen";
             // The largest 640:380 picture that fits 1280x1024 is 1280x760, 132 rows from the
             // top: black bars above and below, the cabinet's grey inside.
-            Shot full;
-            EXPECT_TRUE(seen(
-                *x, window,
+            EXPECT_TRUE(session->wait_for(
                 [](const Shot& s) {
                     return s.width == screen_width && s.height == screen_height &&
                            count_index(s, 0, 0, 0, screen_width - 1, 130) == screen_width * 131 &&
@@ -126,26 +91,25 @@ TEST(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachTheProgr
                                screen_width * (screen_height - 893) &&
                            index_at(s, 6, 132 + 600) == 7;
                 },
-                &full))
-                << "the picture is not fitted between black bars; the window shows " << full.width
-                << "x" << full.height;
-            x->press(back.key, back.held);
-            ASSERT_TRUE(wait_until([&] { return is(x->geometry(window), 640, 380); }, patience(10)))
+                patience(10)))
+                << "the picture is not fitted between black bars; the window shows "
+                << session->last().width << "x" << session->last().height;
+            session->press(back.key, back.held);
+            ASSERT_TRUE(wait_until([&] { return is(x.geometry(window), 640, 380); }, patience(10)))
                 << "not back in the window";
-            Shot now;
-            EXPECT_TRUE(seen(
-                *x, window, [&](const Shot& s) { return s == paused; }, &now))
+            EXPECT_TRUE(session->wait_for([&](const Shot& s) { return s == paused; }, patience(10)))
                 << "the pause ended or the picture changed while switching";
         }
     }
 
     // Only now does a key end the pause; q stays queued and ends the program a step later.
-    type(*x, "q");
-    ASSERT_TRUE(seen(*x, window, [](const Shot& s) {
-        return read_text(s, 27, 1, 25) == "Press any key to continue";
-    })) << "q did not end the animation";
-    type(*x, "x");
-    const auto status = program.wait_for_exit(patience(5));
+    session->type("q");
+    ASSERT_TRUE(session->wait_for(
+        [](const Shot& s) { return read_text(s, 27, 1, 25) == "Press any key to continue"; },
+        patience(15)))
+        << "q did not end the animation";
+    session->type("x");
+    const auto status = session->process().wait_for_exit(patience(5));
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << describe(*status);
 }

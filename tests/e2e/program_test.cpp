@@ -54,6 +54,12 @@ void ProgramTest::SetUp() {
     return ::testing::AssertionSuccess();
 }
 
+std::vector<ProgramTest::Answer> ProgramTest::xy_answers(const std::string& points) {
+    return {{prompt::ux_j, "0"},  {prompt::ux_n, ".8"},    {prompt::tetax, "0"},  {prompt::fx, "1"},
+            {prompt::uy_j, "0"},  {prompt::uy_n, ".8"},    {prompt::tetay, "90"}, {prompt::fy, "2"},
+            {prompt::delay, "0"}, {prompt::points, points}};
+}
+
 void ProgramTest::TearDown() {
     if (!session_ || !session_->process().running()) {
         return;

@@ -34,6 +34,9 @@ class ProgramTest : public ::testing::Test {
     };
     // Waits for each prompt in turn and types its value and Enter.
     ::testing::AssertionResult answers(const std::vector<Answer>& list);
+    // The answers of an x-y entry the tests share: equal amplitudes of .8, a quarter turn apart,
+    // fx 1 and fy 2 (a figure of eight), delay 0 and `points` points per cycle.
+    static std::vector<Answer> xy_answers(const std::string& points);
 
     // Waits for `condition` on the window's pixels; on failure the last picture is saved as a
     // PNG whose path the message names.

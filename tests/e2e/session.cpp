@@ -125,8 +125,8 @@ bool Session::type(std::string_view keys) {
     return true;
 }
 
-void Session::press(SpecialKey key) {
-    x_->press(key);
+void Session::press(SpecialKey key, Held held) {
+    x_->press(key, held);
     std::this_thread::sleep_for(key_interval);
 }
 

@@ -48,7 +48,10 @@ class Session {
     // Types the characters at a typist's pace, well within what the keyboard buffer holds;
     // '\r' is Enter, '\b' Backspace and '\t' Tab. False when a character cannot be typed.
     bool type(std::string_view keys);
-    void press(SpecialKey key);
+    void press(SpecialKey key, Held held = Held::Nothing);
+    // Lets go of the X server while the program runs on, for a test that takes the server
+    // away: Xlib would end the test process, too, if it found its server gone.
+    void disconnect() { x_.reset(); }
 
     // The window manager's close request; then the exit status, if the process ends in time.
     std::optional<ExitStatus> close(std::chrono::milliseconds bound);
