@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "display/picture.hpp"
 
@@ -16,10 +18,20 @@ class Screen {
     // `change` gets the picture and returns whether it altered pixels or palette.
     template <class Change>
     void modify(Change&& change) {
-        std::lock_guard lock(mutex_);
-        if (change(picture_)) {
-            // Only a holder of the lock writes the counter, so no read-modify-write is needed.
-            changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        bool wake = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (change(picture_)) {
+                // Only a holder of the lock writes the counter, so no read-modify-write is
+                // needed.
+                changes_.store(changes_.load(std::memory_order_relaxed) + 1,
+                               std::memory_order_release);
+                wake = wake_armed_;
+                wake_armed_ = false;
+            }
+        }
+        if (wake) {
+            waker_();
         }
     }
 
@@ -35,10 +47,22 @@ class Screen {
     // Copies the picture into `out` when it changed since `seen`, and updates `seen`.
     bool copy_if_changed(std::uint64_t& seen, Picture& out) const;
 
+    // Lets the presenter sleep until there is something new instead of looking for it
+    // periodically. When nothing changed since `seen`, the next change calls `waker` once, on
+    // the drawing thread and outside the lock, and the answer is true; false means that there
+    // is a change to show already. Checking and arming under the lock that every change holds
+    // means that no change can slip between the two.
+    bool arm_wake(std::uint64_t seen) const;
+
+    // Set before any other thread draws; called by changes after `arm_wake`.
+    void set_waker(std::function<void()> waker) { waker_ = std::move(waker); }
+
   private:
     mutable std::mutex mutex_;
     Picture picture_;
     std::atomic<std::uint64_t> changes_{1};
+    mutable bool wake_armed_ = false;
+    std::function<void()> waker_;
 };
 
 }  // namespace display

@@ -124,8 +124,12 @@ std::optional<std::string> SdlWindow::initialise() {
     return std::nullopt;
 }
 
-void SdlWindow::attach(const Screen& screen, KeyboardBuffer& keyboard) {
+void SdlWindow::attach(Screen& screen, KeyboardBuffer& keyboard) {
     screen_ = &screen;
+    // Without an event of its own to wake with, the presenter looks for changes at each frame.
+    if (wake_event_ != static_cast<std::uint32_t>(-1)) {
+        screen.set_waker([this] { wake(); });
+    }
     keyboard_ = &keyboard;
     keys_ = std::make_unique<SdlKeys>(keyboard);
 }
@@ -322,18 +326,18 @@ void SdlWindow::handle(const SDL_Event& event) {
     }
 }
 
-void SdlWindow::present() {
+bool SdlWindow::present() {
     Picture& frame = *frame_;
     const bool changed = screen_->copy_if_changed(shown_changes_, frame);
     if (!changed && !needs_present_) {
-        return;
+        return false;
     }
     needs_present_ = false;
     if (changed) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
-            return;
+            return false;
         }
         std::uint32_t format = 0;
         SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
@@ -353,6 +357,7 @@ void SdlWindow::present() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+    return true;
 }
 
 int SdlWindow::run() {
@@ -374,19 +379,23 @@ int SdlWindow::run() {
         }
         const auto now = clock::now();
         if (now >= next_frame) {
-            if (window_ != nullptr) {
-                present();
-            }
+            at_rest_ = window_ != nullptr && !present();
             next_frame += std::chrono::milliseconds(frame_interval_ms);
             if (next_frame < now) {
                 next_frame = now + std::chrono::milliseconds(frame_interval_ms);
             }
         }
-        const auto wait =
-            std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - clock::now());
+        // Once a frame slot had nothing new to show, the presenter sleeps until an event or the
+        // next drawing wakes it, and then shows a frame at once, or at its slot when the last
+        // one was recent. While the picture moves it keeps to its slots, woken by nothing else.
+        int timeout_ms = -1;
+        if (!at_rest_ || needs_present_ || !screen_->arm_wake(shown_changes_)) {
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - clock::now());
+            timeout_ms = static_cast<int>(std::max<std::int64_t>(wait.count(), 1));
+        }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event,
-                                 static_cast<int>(std::max<std::int64_t>(wait.count(), 1))) != 0) {
+        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
             handle(event);
             while (SDL_PollEvent(&event) != 0) {
                 handle(event);

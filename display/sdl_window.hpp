@@ -34,8 +34,8 @@ class SdlWindow final : public Platform {
     // Starts SDL's video subsystem; on failure, the failed call and SDL's text.
     std::optional<std::string> initialise();
 
-    // The picture to show and where keys go; set before `run`.
-    void attach(const Screen& screen, KeyboardBuffer& keyboard);
+    // The picture to show and where keys go; set before `run` and before anything draws.
+    void attach(Screen& screen, KeyboardBuffer& keyboard);
 
     // Presents frames and handles events until the program is to end; returns the process's
     // exit status. Writes one line to standard error when the window cannot be made.
@@ -66,9 +66,10 @@ class SdlWindow final : public Platform {
     void handle(const SDL_Event& event);
     void on_resized(int width, int height);
     void toggle_full_screen();
-    void present();
+    // Shows the picture when it changed or the window needs it; returns whether it did.
+    bool present();
 
-    const Screen* screen_ = nullptr;
+    Screen* screen_ = nullptr;
     KeyboardBuffer* keyboard_ = nullptr;
 
     std::mutex requests_mutex_;
@@ -85,6 +86,8 @@ class SdlWindow final : public Platform {
     bool full_screen_ = false;
     bool quit_ = false;
     bool needs_present_ = true;
+    // The last frame slot had nothing to show: the picture is at rest.
+    bool at_rest_ = false;
     std::uint64_t shown_changes_ = 0;
     WindowShape shape_;
     // The presenter's copy of the picture, converted outside the picture's lock.

@@ -8,24 +8,20 @@ cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/oscilloscope}")
 seconds=${2:-10}
 work=$(mktemp -d)
-xvfb_pid=""
+# shellcheck source=scripts/private-xvfb.sh
+source scripts/private-xvfb.sh
 app_pid=""
 cleanup() {
-    for pid in $app_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_private_xvfb "$work"
 
 "$program" &
 app_pid=$!
@@ -39,7 +35,16 @@ sleep 1
 
 # Nanoseconds on a processor so far, of one thread.
 thread_ns() { awk '{print $1}' "/proc/$app_pid/task/$1/schedstat"; }
-simulator_tid() { ls "/proc/$app_pid/task" | grep -v "^$app_pid\$" | head -n 1; }
+simulator_tid() {
+    local task
+    for task in "/proc/$app_pid/task"/*; do
+        task=${task##*/}
+        if [ "$task" != "$app_pid" ]; then
+            echo "$task"
+            return
+        fi
+    done
+}
 
 measure() {
     local label=$1 sim main0 sim0 main1 sim1

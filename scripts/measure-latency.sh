@@ -8,22 +8,13 @@ cd "$(dirname "$0")/.."
 cycles=${1:-50000}
 program=$(realpath "${2:-build}/bench/animation_run")
 work=$(mktemp -d)
-xvfb_pid=""
+# shellcheck source=scripts/private-xvfb.sh
+source scripts/private-xvfb.sh
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_private_xvfb "$work"
 "$program" "$cycles"

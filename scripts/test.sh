@@ -31,35 +31,14 @@ if [ "$quota" != "max" ] && [ "$quota" -gt 0 ] 2>/dev/null && [ "$period" -gt 0 
 fi
 jobs=${OSC_JOBS:-$jobs}
 scratch=$(mktemp -d)
-xvfb_pid=""
+# shellcheck source=scripts/private-xvfb.sh
+source scripts/private-xvfb.sh
 
 cleanup() {
-    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_private_xvfb
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-
-# A private X server on a display number it picks itself.
-start_xvfb() {
-    local number_file="$scratch/display"
-    : >"$number_file"
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$number_file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 150); do
-        if [ -s "$number_file" ] && grep -q '^[0-9][0-9]*$' "$number_file"; then
-            export DISPLAY=":$(head -n 1 "$number_file")"
-            echo "Xvfb $xvfb_pid on $DISPLAY"
-            return 0
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "Xvfb did not start" >&2
-    return 1
-}
 
 configure_and_build() {
     local dir=$1
@@ -74,7 +53,8 @@ run_ctest() {
     ctest --test-dir "$dir" --output-on-failure --no-tests=error "$@"
 }
 
-start_xvfb
+start_private_xvfb "$scratch"
+echo "Xvfb $xvfb_pid on $DISPLAY"
 
 # Sanitizer reports end the process with a failure; leaks count too.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1

@@ -29,6 +29,32 @@ TEST(Screen, CopiesOnlyWhenSomethingChanged) {
     EXPECT_EQ(copy.at(3, 0), 4);
 }
 
+// The presenter sleeps only when it has seen everything, and the next change that alters the
+// picture wakes it exactly once.
+TEST(Screen, WakesASleepingPresenterOnceAtTheNextChange) {
+    Screen screen;
+    std::uint64_t seen = 0;
+    Picture copy;
+    EXPECT_FALSE(screen.arm_wake(seen)) << "without a waker the presenter must keep looking";
+
+    int wakes = 0;
+    screen.set_waker([&] { ++wakes; });
+    EXPECT_FALSE(screen.arm_wake(seen)) << "the first picture is not shown yet";
+    ASSERT_TRUE(screen.copy_if_changed(seen, copy));
+    ASSERT_TRUE(screen.arm_wake(seen));
+
+    screen.modify([](Picture& p) { return display::draw_line(p, {-9, -9}, {-1, -1}, 4); });
+    EXPECT_EQ(wakes, 0) << "a change that alters nothing is nothing to show";
+    screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {3, 0}, 4); });
+    screen.modify([](Picture& p) { return display::draw_line(p, {0, 1}, {3, 1}, 4); });
+    EXPECT_EQ(wakes, 1);
+    EXPECT_FALSE(screen.arm_wake(seen)) << "a change is waiting to be shown";
+    ASSERT_TRUE(screen.copy_if_changed(seen, copy));
+    ASSERT_TRUE(screen.arm_wake(seen));
+    screen.modify([](Picture& p) { return display::fill_box(p, {0, 0}, {1, 1}, 2); });
+    EXPECT_EQ(wakes, 2);
+}
+
 // The presenter copies while the simulator draws: every copy must be a picture that existed
 // between two drawing calls, never half of one. Each call paints the whole picture one colour.
 TEST(Screen, ThreadsSeeOnlyWholeChanges) {
