@@ -171,12 +171,7 @@ void gfx_step(simulator::SimulatorState& s, Gfx& gfx) {
     gfx.dotted_line(at(plot_start, y_plot_centre - s.y_dc_level),
                     at(plot_start + plot_width, y_plot_centre - s.y_dc_level), y_colour);
 
-    s.marker_origin_x = s.crt_centre_x;
-    s.marker_origin_y = s.crt_centre_y;
-    s.marker_end_x = s.crt_centre_x;
-    s.beam_y = static_cast<float>(s.crt_centre_y - s.y_deflection * 1.45);
-    s.beam_x = static_cast<float>(s.crt_centre_x + s.x_deflection * 1.98);
-    s.marker_end_y = s.crt_centre_y;
+    place_beam(s);
     gfx.line(x_dc_point(s), x_beam_foot(s), x_colour);
     gfx.line(y_dc_point(s), y_beam_foot(s), y_colour);
     gfx.dotted_line(x_centre_foot(s), x_dc_point(s), x_colour);

@@ -47,12 +47,7 @@ void draw_plot_highlight(const SimulatorState& s, Runtime& runtime) {
 }
 
 void draw_beam_spot(SimulatorState& s, Runtime& runtime) {
-    s.marker_origin_x = s.crt_centre_x;
-    s.marker_origin_y = s.crt_centre_y;
-    s.marker_end_x = s.crt_centre_x;
-    s.beam_y = static_cast<float>(s.crt_centre_y - s.y_deflection * 1.45);
-    s.beam_x = static_cast<float>(s.crt_centre_x + s.x_deflection * 1.98);
-    s.marker_end_y = s.crt_centre_y;
+    place_beam(s);
 
     const int x_colour = colour_index(s.x_colour);
     const int y_colour = colour_index(s.y_colour);

@@ -26,6 +26,16 @@ inline display::PointF at(double x, double y) {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+// Places the beam for the current sample, with the markers' origin and end at the CRT's centre.
+inline void place_beam(SimulatorState& s) {
+    s.marker_origin_x = s.crt_centre_x;
+    s.marker_origin_y = s.crt_centre_y;
+    s.marker_end_x = s.crt_centre_x;
+    s.beam_y = static_cast<float>(s.crt_centre_y - s.y_deflection * 1.45);
+    s.beam_x = static_cast<float>(s.crt_centre_x + s.x_deflection * 1.98);
+    s.marker_end_y = s.crt_centre_y;
+}
+
 // The time-axis position of the current sample: `plot_x` has already been advanced.
 inline double plot_position(const SimulatorState& s) {
     return s.plot_x - plot_width / s.points_per_cycle + plot_start;
