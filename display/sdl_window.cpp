@@ -348,7 +348,7 @@ bool SdlWindow::present() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Area area = picture_area({width, height}, full_screen_);
+    const Area area = picture_area({width, height}, full_screen_ ? Fit::Letterbox : Fit::Fill);
     // At the picture's own size every pixel shows as it is; any other size is filtered.
     const bool exact = area.width == picture_width && area.height == picture_height;
     SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
