@@ -28,17 +28,24 @@ Picture busy_picture() {
     return picture;
 }
 
-void BM_CopyChangedFrame(benchmark::State& bench) {
-    display::Screen screen;
+void show_busy_picture(display::Screen& screen) {
     const Picture source = busy_picture();
     screen.modify([&](Picture& p) {
         p = source;
         return true;
     });
+}
+
+// A change of the picture, as one drawing call between two frames makes it.
+bool touch(Picture& picture) { return display::draw_line(picture, {0, 0}, {0, 0}, 3); }
+
+void BM_CopyChangedFrame(benchmark::State& bench) {
+    display::Screen screen;
+    show_busy_picture(screen);
     Picture frame;
     std::uint64_t seen = 0;
     for (auto _ : bench) {
-        screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {0, 0}, 3); });
+        screen.modify(touch);
         benchmark::DoNotOptimize(screen.copy_if_changed(seen, frame));
     }
     benchmark::ClobberMemory();
@@ -80,18 +87,14 @@ class MemoryTarget final : public display::FrameTarget {
 
 void BM_PresentChangedFrame(benchmark::State& bench) {
     display::Screen screen;
-    const Picture source = busy_picture();
-    screen.modify([&](Picture& p) {
-        p = source;
-        return true;
-    });
+    show_busy_picture(screen);
     // Virtual time, a frame slot per turn, so that every turn presents.
     auto now = std::chrono::steady_clock::time_point{};
     display::Presenter presenter(screen, [&now] { return now; });
     MemoryTarget target;
     presenter.set_target(target, {});
     for (auto _ : bench) {
-        screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {0, 0}, 3); });
+        screen.modify(touch);
         now += std::chrono::milliseconds(display::Presenter::frame_interval_ms);
         benchmark::DoNotOptimize(presenter.turn());
     }
