@@ -1,12 +1,15 @@
 // What the presenter does with a frame that changed: copy the picture out of the shared screen,
-// then turn its 640x380 indices into 32-bit pixels through the palette.
+// then turn its 640x380 indices into 32-bit pixels through the palette; and the two together
+// as the presenter does them at a frame slot, into a texture in memory.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "display/frame_conversion.hpp"
+#include "display/presenter.hpp"
 #include "display/raster.hpp"
 #include "display/screen.hpp"
 
@@ -25,17 +28,24 @@ Picture busy_picture() {
     return picture;
 }
 
-void BM_CopyChangedFrame(benchmark::State& bench) {
-    display::Screen screen;
+void show_busy_picture(display::Screen& screen) {
     const Picture source = busy_picture();
     screen.modify([&](Picture& p) {
         p = source;
         return true;
     });
+}
+
+// A change of the picture, as one drawing call between two frames makes it.
+bool touch(Picture& picture) { return display::draw_line(picture, {0, 0}, {0, 0}, 3); }
+
+void BM_CopyChangedFrame(benchmark::State& bench) {
+    display::Screen screen;
+    show_busy_picture(screen);
     Picture frame;
     std::uint64_t seen = 0;
     for (auto _ : bench) {
-        screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {0, 0}, 3); });
+        screen.modify(touch);
         benchmark::DoNotOptimize(screen.copy_if_changed(seen, frame));
     }
     benchmark::ClobberMemory();
@@ -54,8 +64,46 @@ void BM_ConvertFrame(benchmark::State& bench) {
     }
 }
 
+// A streaming texture in memory; showing it costs nothing here, so the figure is the
+// presenter's own work.
+class MemoryTarget final : public display::FrameTarget {
+  public:
+    std::optional<display::PixelRows> begin_upload() override {
+        return display::PixelRows{texture_.data(), display::picture_width};
+    }
+    void end_upload() override { benchmark::DoNotOptimize(texture_.data()); }
+    display::Size drawing_area() override {
+        return {display::picture_width, display::picture_height};
+    }
+    void show(const display::Area& area, display::Scaling scaling) override {
+        benchmark::DoNotOptimize(area);
+        benchmark::DoNotOptimize(scaling);
+    }
+
+  private:
+    std::vector<std::uint32_t> texture_ =
+        std::vector<std::uint32_t>(std::size_t{display::picture_width} * display::picture_height);
+};
+
+void BM_PresentChangedFrame(benchmark::State& bench) {
+    display::Screen screen;
+    show_busy_picture(screen);
+    // Virtual time, a frame slot per turn, so that every turn presents.
+    auto now = std::chrono::steady_clock::time_point{};
+    display::Presenter presenter(screen, [&now] { return now; });
+    MemoryTarget target;
+    presenter.set_target(target, {});
+    for (auto _ : bench) {
+        screen.modify(touch);
+        now += std::chrono::milliseconds(display::Presenter::frame_interval_ms);
+        benchmark::DoNotOptimize(presenter.turn());
+    }
+    benchmark::ClobberMemory();
+}
+
 BENCHMARK(BM_CopyChangedFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentChangedFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,32 +1,11 @@
 #include "display/headless_platform.hpp"
 
-#include <array>
+#include "display/pc_keys.hpp"
 
 namespace display {
 
 Key key_for_character(char character) {
-    // PC scan codes of the US layout, by unshifted character.
-    static constexpr std::string_view rows[] = {
-        "\x1b"
-        "1234567890-=\b\tqwertyuiop[]\r",
-        "asdfghjkl;'`", "\\zxcvbnm,./"};
-    static constexpr std::string_view shifted[] = {
-        "\x1b"
-        "!@#$%^&*()_+\b\tQWERTYUIOP{}\r",
-        "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-    static constexpr std::array<int, 3> first_code = {1, 30, 43};
-    for (std::size_t r = 0; r < 3; ++r) {
-        for (std::size_t i = 0; i < rows[r].size(); ++i) {
-            if (rows[r][i] == character || shifted[r][i] == character) {
-                return {static_cast<std::uint8_t>(character),
-                        static_cast<std::uint8_t>(first_code[r] + static_cast<int>(i))};
-            }
-        }
-    }
-    if (character == ' ') {
-        return {32, 57};
-    }
-    return {static_cast<std::uint8_t>(character), 0};
+    return {static_cast<std::uint8_t>(character), scan_code(us_key_position(character))};
 }
 
 void HeadlessPlatform::press(Key key, std::uint64_t after_polls) {

@@ -1,5 +1,6 @@
 #include "display/line_entry.hpp"
 
+#include "display/key_codes.hpp"
 #include "display/number_syntax.hpp"
 
 namespace display {
@@ -7,7 +8,6 @@ namespace display {
 namespace {
 
 constexpr char quote = '"';
-constexpr std::size_t tab_width = 8;
 
 struct Quoting {
     std::string_view answer;
@@ -46,29 +46,31 @@ float LineEntry::number() const { return number_text_value(entry_answer(typed_))
 
 LineEntry::Outcome LineEntry::handle(std::uint8_t code, EntryDisplay& display) {
     switch (code) {
-        case 13:
+        case control::enter:
             return Outcome::Ended;
-        case 8:
+        case control::backspace:
             if (!typed_.empty()) {
                 typed_.pop_back();
                 display.redraw(typed_);
             }
             return Outcome::Going;
-        case 9:
-            for (std::size_t blanks = tab_width - typed_.size() % tab_width; blanks > 0; --blanks) {
+        case control::tab: {
+            const auto width = static_cast<std::size_t>(tab_width);
+            for (std::size_t blanks = width - typed_.size() % width; blanks > 0; --blanks) {
                 type(' ', display);
             }
             return Outcome::Going;
-        case 7:
+        }
+        case control::bell:
             display.pause();
             return Outcome::Going;
-        case 10:
-        case 11:
-        case 12:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
+        case control::line_feed:
+        case control::region_home:
+        case control::clear_region:
+        case control::cursor_right:
+        case control::cursor_left:
+        case control::cursor_up:
+        case control::cursor_down:
             return Outcome::Going;
         default:
             type(static_cast<char>(code), display);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "display/key_codes.hpp"
+
 namespace display {
 
 namespace {
@@ -83,7 +85,6 @@ void Runtime::draw_circle(double x, double y, double radius, int colour) {
 void Runtime::locate(int row, int column) { grid_.locate(row, column); }
 
 void Runtime::print_text(std::string_view text, LineEnd line_end) {
-    constexpr int bell_pause_ms = 250;
     const auto colour = static_cast<std::uint8_t>(foreground_);
     PrintJob job{text, line_end};
     for (;;) {
@@ -116,7 +117,6 @@ void Runtime::invert_cursor() {
 
 EntryValue Runtime::input_value(EntryKind kind) {
     constexpr int key_period_ms = 10;
-    constexpr int bell_pause_ms = 250;
     using Pixels = decltype(Picture::pixels);
 
     // What the entry sees of the picture: printing at the cursor, and going back to the

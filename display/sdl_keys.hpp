@@ -4,14 +4,16 @@
 #include <optional>
 
 #include "display/keyboard_buffer.hpp"
+#include "display/pc_keys.hpp"
 
 struct SDL_KeyboardEvent;
 
 namespace display {
 
-// Turns SDL's key and text events into keys of the PC keyboard convention. The character
-// comes from the text event so that layouts, Shift, AltGr and dead keys give what the user
-// typed; the scan code comes from the key-down event just before it. Keys that never bring a
+// Turns SDL's key and text events into keys of the PC keyboard convention, through the PC key
+// table: SDL says where a key sits and what the layout reads there. The character comes from
+// the text event so that layouts, Shift, AltGr and dead keys give what the user typed; the scan
+// code comes from the key-down event just before it. Keys that never bring a
 // text (Enter, Backspace, Tab, Escape, arrows, function and editing keys) and Alt and Ctrl
 // combinations are complete at their key-down; the text SDL sends for a combination is dropped.
 // A key-down still without its text when the next key-down comes or the window loses focus
@@ -30,7 +32,7 @@ class SdlKeys {
 
   private:
     struct Pending {
-        std::uint8_t scan_code = 0;
+        KeyPosition position = KeyPosition::Unknown;
         // The key normally types a character, so a missing text means it only composed.
         bool types_character = false;
     };

@@ -3,44 +3,24 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
-#include "display/frame_conversion.hpp"
+#include "display/sdl_error.hpp"
+#include "display/sdl_frame_target.hpp"
 #include "display/sdl_keys.hpp"
 
 namespace display {
 
 namespace {
 
-// While the simulator draws without pause, a frame shows drawing up to one interval plus one
-// presentation old; 30 ms keeps that well inside 40 ms and is still about 30 frames a second.
-constexpr int frame_interval_ms = 30;
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-std::string failure(const char* call) { return std::string(call) + " failed: " + SDL_GetError(); }
-
-// A failed call that leaves the picture working is reported once and otherwise ignored.
-void report(const char* call) {
-    std::fprintf(stderr, "oscilloscope: %s failed: %s\n", call, SDL_GetError());
-}
-
-PixelLayout layout_of(std::uint32_t format) {
-    int bits = 0;
-    PixelLayout layout;
-    if (SDL_PixelFormatEnumToMasks(format, &bits, &layout.red_mask, &layout.green_mask,
-                                   &layout.blue_mask, &layout.alpha_mask) == SDL_FALSE) {
-        return PixelLayout{};
-    }
-    return layout;
 }
 
 // Alt+Enter and F11 switch between the window and full screen; they are not keys for the
@@ -63,16 +43,10 @@ int display_lost(Display* /*display*/) {
 
 }  // namespace
 
-SdlWindow::SdlWindow()
-    : shape_({picture_width, picture_height}), frame_(std::make_unique<Picture>()) {}
+SdlWindow::SdlWindow() : shape_({picture_width, picture_height}) {}
 
 SdlWindow::~SdlWindow() {
-    if (texture_ != nullptr) {
-        SDL_DestroyTexture(texture_);
-    }
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
-    }
+    frame_target_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
@@ -114,7 +88,7 @@ std::optional<std::string> SdlWindow::initialise() {
         return std::string("cannot reach the display ")
             .append(x11.empty() ? wayland : x11)
             .append(" (")
-            .append(failure("SDL_Init"))
+            .append(sdl_failure("SDL_Init"))
             .append(")");
     }
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
@@ -126,6 +100,7 @@ std::optional<std::string> SdlWindow::initialise() {
 
 void SdlWindow::attach(Screen& screen, KeyboardBuffer& keyboard) {
     screen_ = &screen;
+    presenter_ = std::make_unique<Presenter>(screen);
     // Without an event of its own to wake with, the presenter looks for changes at each frame.
     if (wake_event_ != static_cast<std::uint32_t>(-1)) {
         screen.set_waker([this] { wake(); });
@@ -145,38 +120,31 @@ void SdlWindow::wake() {
 
 // Called from the simulator's thread.
 
-void SdlWindow::open_window() {
+template <class Ask>
+void SdlWindow::request(Ask&& ask) {
     {
         std::lock_guard lock(requests_mutex_);
-        requests_.open = true;
+        ask(requests_);
     }
     wake();
 }
 
+void SdlWindow::open_window() {
+    request([](Requests& r) { r.open = true; });
+}
+
 void SdlWindow::enable_resize_smoothing() {
-    {
-        std::lock_guard lock(requests_mutex_);
-        requests_.smoothing = true;
-    }
-    wake();
+    request([](Requests& r) { r.smoothing = true; });
 }
 
 bool SdlWindow::window_exists() { return window_exists_.load(std::memory_order_acquire); }
 
 void SdlWindow::centre_window() {
-    {
-        std::lock_guard lock(requests_mutex_);
-        requests_.centre = true;
-    }
-    wake();
+    request([](Requests& r) { r.centre = true; });
 }
 
 void SdlWindow::set_title(const std::string& title) {
-    {
-        std::lock_guard lock(requests_mutex_);
-        requests_.title = title;
-    }
-    wake();
+    request([&title](Requests& r) { r.title = title; });
 }
 
 void SdlWindow::sleep_ms(int duration_ms) {
@@ -186,11 +154,7 @@ void SdlWindow::sleep_ms(int duration_ms) {
 void SdlWindow::yield() { std::this_thread::yield(); }
 
 void SdlWindow::end_process(int status) {
-    {
-        std::lock_guard lock(requests_mutex_);
-        requests_.exit_status = status;
-    }
-    wake();
+    request([status](Requests& r) { r.exit_status = status; });
     // The main thread ends the process; this thread has nothing more to do.
     for (;;) {
         std::this_thread::sleep_for(std::chrono::hours(1));
@@ -208,29 +172,20 @@ std::optional<std::string> SdlWindow::create_window() {
                                desktop.y + (desktop.h - picture_height) / 2, picture_width,
                                picture_height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
-        return failure("SDL_CreateWindow");
+        return sdl_failure("SDL_CreateWindow");
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
-        return failure("SDL_CreateRenderer");
+    frame_target_ = std::make_unique<SdlFrameTarget>();
+    if (auto error = frame_target_->create(window_)) {
+        return error;
     }
-    // The texture takes its filtering from this hint when it is created.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    std::uint32_t format = SDL_GetWindowPixelFormat(window_);
-    if (SDL_BITSPERPIXEL(format) != 32 && SDL_BITSPERPIXEL(format) != 24) {
-        format = SDL_PIXELFORMAT_RGB888;
-    }
-    if (SDL_BITSPERPIXEL(format) == 24) {
-        format = SDL_PIXELFORMAT_RGB888;
-    }
-    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, picture_width,
-                                 picture_height);
-    if (texture_ == nullptr) {
-        return failure("SDL_CreateTexture");
-    }
+    presenter_->set_target(*frame_target_, frame_target_->layout());
     window_exists_.store(true, std::memory_order_release);
-    needs_present_ = true;
     return std::nullopt;
+}
+
+SdlWindow::Requests SdlWindow::take_requests() {
+    std::lock_guard lock(requests_mutex_);
+    return std::exchange(requests_, Requests{});
 }
 
 std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
@@ -258,7 +213,7 @@ std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
             SDL_SetWindowPosition(window_, desktop.x + (desktop.w - width) / 2,
                                   desktop.y + (desktop.h - height) / 2);
         } else {
-            report("SDL_GetDisplayBounds");
+            log_sdl_failure_once("SDL_GetDisplayBounds");
         }
     }
     return std::nullopt;
@@ -267,14 +222,14 @@ std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
 void SdlWindow::toggle_full_screen() {
     full_screen_ = !full_screen_;
     if (SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        report("SDL_SetWindowFullscreen");
+        log_sdl_failure_once("SDL_SetWindowFullscreen");
         full_screen_ = !full_screen_;
     }
-    needs_present_ = true;
+    presenter_->set_fit(full_screen_ ? Fit::Letterbox : Fit::Fill);
 }
 
 void SdlWindow::on_resized(int width, int height) {
-    needs_present_ = true;
+    presenter_->refresh();
     // A full screen has the desktop's shape; the picture is fitted into it instead.
     if (!smoothing_ || full_screen_) {
         return;
@@ -297,7 +252,7 @@ void SdlWindow::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                    needs_present_ = true;
+                    presenter_->refresh();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     keys_->on_focus_lost();
@@ -326,50 +281,9 @@ void SdlWindow::handle(const SDL_Event& event) {
     }
 }
 
-bool SdlWindow::present() {
-    Picture& frame = *frame_;
-    const bool changed = screen_->copy_if_changed(shown_changes_, frame);
-    if (!changed && !needs_present_) {
-        return false;
-    }
-    needs_present_ = false;
-    if (changed) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
-            return false;
-        }
-        std::uint32_t format = 0;
-        SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
-        convert_frame(frame, palette_lookup(frame.palette, layout_of(format)),
-                      static_cast<std::uint32_t*>(pixels), pitch / 4);
-        SDL_UnlockTexture(texture_);
-    }
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Area area = picture_area({width, height}, full_screen_);
-    // At the picture's own size every pixel shows as it is; any other size is filtered.
-    const bool exact = area.width == picture_width && area.height == picture_height;
-    SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    const SDL_Rect target{area.x, area.y, area.width, area.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
-    return true;
-}
-
 int SdlWindow::run() {
-    using clock = std::chrono::steady_clock;
-    auto next_frame = clock::now();
     for (;;) {
-        Requests requests;
-        {
-            std::lock_guard lock(requests_mutex_);
-            requests = std::move(requests_);
-            requests_ = Requests{};
-        }
+        Requests requests = take_requests();
         if (auto error = carry_out(requests)) {
             std::fprintf(stderr, "oscilloscope: cannot open a window: %s\n", error->c_str());
             return 1;
@@ -377,25 +291,9 @@ int SdlWindow::run() {
         if (requests.exit_status) {
             return *requests.exit_status;
         }
-        const auto now = clock::now();
-        if (now >= next_frame) {
-            at_rest_ = window_ != nullptr && !present();
-            next_frame += std::chrono::milliseconds(frame_interval_ms);
-            if (next_frame < now) {
-                next_frame = now + std::chrono::milliseconds(frame_interval_ms);
-            }
-        }
-        // Once a frame slot had nothing new to show, the presenter sleeps until an event or the
-        // next drawing wakes it, and then shows a frame at once, or at its slot when the last
-        // one was recent. While the picture moves it keeps to its slots, woken by nothing else.
-        int timeout_ms = -1;
-        if (!at_rest_ || needs_present_ || !screen_->arm_wake(shown_changes_)) {
-            const auto wait =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - clock::now());
-            timeout_ms = static_cast<int>(std::max<std::int64_t>(wait.count(), 1));
-        }
+        const auto wait = presenter_->turn();
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+        if (SDL_WaitEventTimeout(&event, wait ? static_cast<int>(wait->count()) : -1) != 0) {
             handle(event);
             while (SDL_PollEvent(&event) != 0) {
                 handle(event);

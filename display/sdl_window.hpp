@@ -9,21 +9,23 @@
 
 #include "display/keyboard_buffer.hpp"
 #include "display/platform.hpp"
+#include "display/presenter.hpp"
 #include "display/screen.hpp"
 #include "display/window_shape.hpp"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace display {
 
+class SdlFrameTarget;
 class SdlKeys;
 
-// The window backend. SDL's video and event calls all happen on the thread that calls
-// `initialise` and `run` (the program's main thread); the Platform calls come from the
-// simulator's thread and only leave requests for it.
+// The window backend: SDL's video driver, the window with its events and full screen, and the
+// mailbox through which the Platform calls reach it. SDL's video and event calls all happen on
+// the thread that calls `initialise` and `run` (the program's main thread); the Platform calls
+// come from the simulator's thread and only leave requests for it. The Presenter decides when
+// a frame is shown, and SdlFrameTarget shows it.
 class SdlWindow final : public Platform {
   public:
     SdlWindow();
@@ -59,15 +61,17 @@ class SdlWindow final : public Platform {
         std::optional<int> exit_status;
     };
 
+    // Leaves a request for the main thread and wakes it; `ask` sets it in the mailbox.
+    template <class Ask>
+    void request(Ask&& ask);
     void wake();
     // Main thread only.
+    Requests take_requests();
     std::optional<std::string> carry_out(Requests& requests);
     std::optional<std::string> create_window();
     void handle(const SDL_Event& event);
     void on_resized(int width, int height);
     void toggle_full_screen();
-    // Shows the picture when it changed or the window needs it; returns whether it did.
-    bool present();
 
     Screen* screen_ = nullptr;
     KeyboardBuffer* keyboard_ = nullptr;
@@ -78,20 +82,14 @@ class SdlWindow final : public Platform {
     std::atomic<bool> window_exists_{false};
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SdlFrameTarget> frame_target_;
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<SdlKeys> keys_;
     std::string title_;
     bool smoothing_ = false;
     bool full_screen_ = false;
     bool quit_ = false;
-    bool needs_present_ = true;
-    // The last frame slot had nothing to show: the picture is at rest.
-    bool at_rest_ = false;
-    std::uint64_t shown_changes_ = 0;
     WindowShape shape_;
-    // The presenter's copy of the picture, converted outside the picture's lock.
-    std::unique_ptr<Picture> frame_;
 };
 
 }  // namespace display

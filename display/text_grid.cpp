@@ -4,19 +4,19 @@
 #include <cstring>
 
 #include "display/font.hpp"
+#include "display/key_codes.hpp"
 
 namespace display {
 
 namespace {
-
-constexpr int tab_width = 8;
 
 std::uint8_t* pixel_row(Picture& picture, int y) {
     return picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
 }
 
 bool is_control(std::uint8_t code) {
-    return (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
+    return (code >= control::tab && code <= control::enter) ||
+           (code >= control::cursor_right && code <= control::cursor_down);
 }
 
 }  // namespace
@@ -96,35 +96,35 @@ bool TextGrid::draw(Picture& picture, std::uint8_t code, std::uint8_t colour) co
 bool TextGrid::control(Picture& picture, std::uint8_t code) {
     held_ = false;
     switch (code) {
-        case 9:
+        case control::tab:
             column_ = std::min(text_columns, ((column_ - 1) / tab_width + 1) * tab_width + 1);
             return false;
-        case 10:
-        case 13:
+        case control::line_feed:
+        case control::enter:
             return line_end(picture);
-        case 11:
+        case control::region_home:
             row_ = top_;
             column_ = 1;
             return false;
-        case 12:
+        case control::clear_region:
             std::memset(
                 pixel_row(picture, (top_ - 1) * cell_height), 0,
                 static_cast<std::size_t>((bottom_ - top_ + 1) * cell_height) * picture_width);
             row_ = top_;
             column_ = 1;
             return true;
-        case 28:
+        case control::cursor_right:
             column_ = std::min(text_columns, column_ + 1);
             return false;
-        case 29:
+        case control::cursor_left:
             column_ = std::max(1, column_ - 1);
             return false;
-        case 30:
+        case control::cursor_up:
             if (row_ > top_) {
                 --row_;
             }
             return false;
-        case 31:
+        case control::cursor_down:
             if (row_ < bottom_) {
                 ++row_;
             }
@@ -156,7 +156,7 @@ bool TextGrid::print(Picture& picture, PrintJob& job, std::uint8_t colour) {
     while (job.next < text.size()) {
         const auto code = static_cast<std::uint8_t>(text[job.next++]);
         const bool last = job.next == text.size();
-        if (code == 7) {
+        if (code == control::bell) {
             return true;
         }
         if (is_control(code)) {

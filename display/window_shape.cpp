@@ -51,8 +51,8 @@ std::optional<Size> WindowShape::on_resized(Size now) {
     return wanted;
 }
 
-Area picture_area(Size drawing_area, bool full_screen) {
-    if (!full_screen) {
+Area picture_area(Size drawing_area, Fit fit) {
+    if (fit == Fit::Fill) {
         return {0, 0, drawing_area.width, drawing_area.height};
     }
     int width = drawing_area.width;

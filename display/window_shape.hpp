@@ -25,8 +25,12 @@ class WindowShape {
     std::optional<Size> corrected_;
 };
 
-// Where the picture goes in a drawing area: all of a window, whatever its shape; in full
-// screen the largest 640:380 rectangle that fits, centred, with black bars around it.
+// How the picture goes into a drawing area. `Fill` takes all of it, whatever its shape (a
+// window); `Letterbox` the largest 640:380 rectangle that fits, centred, with black bars
+// around it (a full screen, which has the desktop's shape).
+enum class Fit { Fill, Letterbox };
+
+// Where the picture goes in a drawing area.
 struct Area {
     int x = 0;
     int y = 0;
@@ -35,6 +39,6 @@ struct Area {
     friend bool operator==(const Area&, const Area&) = default;
 };
 
-Area picture_area(Size drawing_area, bool full_screen);
+Area picture_area(Size drawing_area, Fit fit);
 
 }  // namespace display

@@ -56,10 +56,11 @@ TEST(WindowShape, DoesNotFightItsOwnTruncation) {
 
 TEST(WindowShape, FullScreenFitsThePictureBetweenBars) {
     using display::Area;
-    EXPECT_EQ(display::picture_area({1920, 1080}, true), (Area{51, 0, 1818, 1080}));
-    EXPECT_EQ(display::picture_area({1280, 1024}, true), (Area{0, 132, 1280, 760}));
-    EXPECT_EQ(display::picture_area({640, 380}, true), (Area{0, 0, 640, 380}));
-    EXPECT_EQ(display::picture_area({1000, 380}, false), (Area{0, 0, 1000, 380}))
+    using display::Fit;
+    EXPECT_EQ(display::picture_area({1920, 1080}, Fit::Letterbox), (Area{51, 0, 1818, 1080}));
+    EXPECT_EQ(display::picture_area({1280, 1024}, Fit::Letterbox), (Area{0, 132, 1280, 760}));
+    EXPECT_EQ(display::picture_area({640, 380}, Fit::Letterbox), (Area{0, 0, 640, 380}));
+    EXPECT_EQ(display::picture_area({1000, 380}, Fit::Fill), (Area{0, 0, 1000, 380}))
         << "a window is filled whatever its shape";
 }
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "display/frame_conversion.hpp"
+#include "display/picture.hpp"
+#include "display/screen.hpp"
+#include "display/window_shape.hpp"
+
+namespace display {
+
+// Rows of 32-bit pixels to write a frame into; `pitch` is a row's length in pixels.
+struct PixelRows {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+};
+
+// How a picture shown at another size than its own is scaled.
+enum class Scaling { Nearest, Linear };
+
+// Where the presenter's frames go: a window system's texture of the picture's size, and the
+// window that shows it. Called on the presenter's thread only.
+class FrameTarget {
+  public:
+    virtual ~FrameTarget() = default;
+
+    // The texture's pixels, for one frame; nothing when the window system refuses them, and
+    // then the presenter tries again at the next frame slot.
+    virtual std::optional<PixelRows> begin_upload() = 0;
+    // The frame is written: the texture has it from now on.
+    virtual void end_upload() = 0;
+    // The drawing area's size in the window system's pixels.
+    virtual Size drawing_area() = 0;
+    // Shows the texture at `area` of the drawing area, black around it.
+    virtual void show(const Area& area, Scaling scaling) = 0;
+};
+
+// The presenter: about every 30 ms while the picture changes, it copies the picture and its
+// palette out of the screen when the change counter moved, converts them outside the screen's
+// lock into the target's texture and shows it. A frame slot with nothing new puts it at rest:
+// then the window loop may wait without a timeout, since the next change wakes it through
+// the screen's waker, and a frame is shown at once, or at its slot when the last one was
+// recent. Time comes from the clock it is given, so that it can be driven on virtual time.
+class Presenter {
+  public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // While the picture changes without pause, a frame shows drawing up to one interval plus
+    // one presentation old; 30 ms keeps that well inside 40 ms and is still about 30 frames a
+    // second.
+    static constexpr int frame_interval_ms = 30;
+
+    explicit Presenter(const Screen& screen, Clock clock = std::chrono::steady_clock::now);
+
+    // From now on frames go to `target`, whose texture holds pixels in `layout`; until then
+    // the presenter only keeps to its slots. The target outlives the presenter's use of it.
+    void set_target(FrameTarget& target, const PixelLayout& layout);
+    // The window lost or moved what it showed (exposed, resized, restored): show the frame
+    // again at the next slot even when the picture did not change.
+    void refresh();
+    // Refreshes too.
+    void set_fit(Fit fit);
+
+    // One turn of the window loop: shows a frame when its slot has come and there is
+    // something to show. Returns how long the loop may then wait for window events before
+    // the next turn, at least 1 ms; nothing when it may wait until an event comes, which the
+    // next change of the picture sends through the screen's waker.
+    std::optional<std::chrono::milliseconds> turn();
+
+  private:
+    enum class Outcome { Shown, NothingNew, UploadFailed };
+
+    Outcome present();
+
+    const Screen& screen_;
+    Clock clock_;
+    FrameTarget* target_ = nullptr;
+    PixelLayout layout_;
+    Fit fit_ = Fit::Fill;
+    std::chrono::steady_clock::time_point next_frame_{};
+    bool needs_present_ = true;
+    // The copy holds a change that the texture does not have yet.
+    bool upload_pending_ = false;
+    // The last frame slot had nothing new to show.
+    bool at_rest_ = false;
+    std::uint64_t shown_changes_ = 0;
+    // The picture as last copied, converted outside the screen's lock.
+    std::unique_ptr<Picture> frame_ = std::make_unique<Picture>();
+};
+
+}  // namespace display

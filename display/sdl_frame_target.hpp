@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "display/frame_conversion.hpp"
+#include "display/presenter.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace display {
+
+// The presenter's frames in an SDL window: a streaming texture of the picture's size in a
+// 32-bit format of the window's, the renderer that shows it, and nothing else. Main thread only.
+class SdlFrameTarget final : public FrameTarget {
+  public:
+    SdlFrameTarget() = default;
+    ~SdlFrameTarget() override;
+    SdlFrameTarget(const SdlFrameTarget&) = delete;
+    SdlFrameTarget& operator=(const SdlFrameTarget&) = delete;
+
+    // Makes the renderer and the texture for `window`, which outlives them; on failure, the
+    // failed call and SDL's text.
+    std::optional<std::string> create(SDL_Window* window);
+    // Where the texture's channels sit, chosen once when it is made.
+    const PixelLayout& layout() const { return layout_; }
+
+    std::optional<PixelRows> begin_upload() override;
+    void end_upload() override;
+    Size drawing_area() override;
+    void show(const Area& area, Scaling scaling) override;
+
+  private:
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    PixelLayout layout_;
+    // What the texture was last told; the filter is set again only when it changes.
+    std::optional<Scaling> scaling_;
+};
+
+}  // namespace display

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "display/headless_platform.hpp"
+#include "display/pc_keys.hpp"
+#include "display/utf8.hpp"
+
+namespace {
+
+using display::Key;
+using display::KeyDown;
+using display::KeyPosition;
+using display::PressedKey;
+using Kind = KeyDown::Kind;
+
+struct KeyDownCase {
+    const char* name;
+    PressedKey press;
+    Kind kind;
+    std::optional<Key> key;
+};
+
+// What every window backend gets from the place of a key, its layout's letter and the
+// modifiers: the backends differ only in how they name these.
+TEST(PcKeys, AKeyDownGivesItsKeyInThePcConvention) {
+    const std::vector<KeyDownCase> cases = {
+        {"a letter waits for its character", {.position = KeyPosition::A}, Kind::Character, {}},
+        {"Enter", {.position = KeyPosition::Enter}, Kind::Control, Key{13, 28}},
+        {"the keypad's Enter is Enter",
+         {.position = KeyPosition::KeypadEnter},
+         Kind::Control,
+         Key{13, 28}},
+        {"Escape", {.position = KeyPosition::Escape}, Kind::Control, Key{27, 1}},
+        {"F1", {.position = KeyPosition::F1}, Kind::Extended, Key{0, 59}},
+        {"F12", {.position = KeyPosition::F12}, Kind::Extended, Key{0, 134}},
+        {"Delete", {.position = KeyPosition::Delete}, Kind::Extended, Key{0, 83}},
+        {"an arrow with Alt is the arrow",
+         {.position = KeyPosition::Left, .alt = true},
+         Kind::Extended,
+         Key{0, 75}},
+        {"the keypad without Num Lock moves",
+         {.position = KeyPosition::Keypad9},
+         Kind::Extended,
+         Key{0, 73}},
+        {"the keypad with Num Lock types",
+         {.position = KeyPosition::Keypad9, .num_lock = true},
+         Kind::Character,
+         {}},
+        {"Alt with a letter",
+         {.position = KeyPosition::M, .alt = true},
+         Kind::Combination,
+         Key{0, 50}},
+        {"Alt with the layout's letter",
+         {.position = KeyPosition::Q, .layout_letter = 'a', .alt = true},
+         Kind::Combination,
+         Key{0, 30}},
+        {"Alt with 1",
+         {.position = KeyPosition::Digit1, .alt = true},
+         Kind::Combination,
+         Key{0, 120}},
+        {"Alt with =",
+         {.position = KeyPosition::Equals, .alt = true},
+         Kind::Combination,
+         Key{0, 131}},
+        {"Alt with another key that types",
+         {.position = KeyPosition::Slash, .alt = true},
+         Kind::Combination,
+         Key{0, 53}},
+        {"Alt with a key the PC lacks",
+         {.position = KeyPosition::Unknown, .alt = true},
+         Kind::Combination,
+         {}},
+        {"Ctrl with a letter",
+         {.position = KeyPosition::Z, .ctrl = true},
+         Kind::Combination,
+         Key{26, 44}},
+        {"Ctrl with a letter where the layout has none",
+         {.position = KeyPosition::C, .ctrl = true},
+         Kind::Combination,
+         Key{3, 46}},
+        {"Ctrl with [",
+         {.position = KeyPosition::LeftBracket, .ctrl = true},
+         Kind::Combination,
+         Key{27, 26}},
+        {"Ctrl with \\",
+         {.position = KeyPosition::Backslash, .ctrl = true},
+         Kind::Combination,
+         Key{28, 43}},
+        {"Ctrl with 6 as ^",
+         {.position = KeyPosition::Digit6, .ctrl = true},
+         Kind::Combination,
+         Key{30, 7}},
+        {"Ctrl with - as _",
+         {.position = KeyPosition::Minus, .ctrl = true},
+         Kind::Combination,
+         Key{31, 12}},
+        {"Ctrl with 2 as @",
+         {.position = KeyPosition::Digit2, .ctrl = true},
+         Kind::Combination,
+         Key{0, 3}},
+        {"Ctrl with a key without a control code",
+         {.position = KeyPosition::Period, .ctrl = true},
+         Kind::Combination,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyDown down = display::key_down(c.press);
+        EXPECT_EQ(down.kind, c.kind);
+        EXPECT_EQ(down.key, c.key);
+    }
+}
+
+TEST(PcKeys, ATypedCharacterIsItsCodePageCodeWithTheKeysScanCode) {
+    struct TypedCase {
+        const char* name;
+        char32_t character;
+        KeyPosition position;
+        std::optional<Key> key;
+    };
+    const std::vector<TypedCase> cases = {
+        {"ASCII", U'G', KeyPosition::G, Key{'G', 34}},
+        {"the layout decides the character", U'z', KeyPosition::Y, Key{'z', 21}},
+        {"beyond ASCII", U'\u00e9', KeyPosition::Apostrophe, Key{130, 40}},
+        {"a graphic character of the low codes", U'\u263a', KeyPosition::Unknown, Key{1, 0}},
+        {"a character the code page lacks", U'\u010d', KeyPosition::C, std::nullopt},
+        {"a control character", U'\x1b', KeyPosition::Escape, std::nullopt},
+        {"delete", U'\x7f', KeyPosition::Delete, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::typed_key(c.character, c.position), c.key);
+    }
+}
+
+// The headless platform types with the US layout's scan codes.
+TEST(PcKeys, TheUsLayoutGivesEveryAsciiCharacterItsKey) {
+    struct CharacterCase {
+        char character;
+        Key key;
+    };
+    const std::vector<CharacterCase> cases = {
+        {'q', {'q', 16}},  {'P', {'P', 25}}, {'a', {'a', 30}},   {'~', {'~', 41}}, {'|', {'|', 43}},
+        {'m', {'m', 50}},  {'?', {'?', 53}}, {' ', {' ', 57}},   {'1', {'1', 2}},  {')', {')', 11}},
+        {'_', {'_', 12}},  {'+', {'+', 13}}, {'\r', {13, 28}},   {'\b', {8, 14}},  {'\t', {9, 15}},
+        {'\x1b', {27, 1}}, {'\n', {10, 0}},  {'\x7f', {127, 0}}, {'\0', {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.character);
+        EXPECT_EQ(display::key_for_character(c.character), c.key);
+    }
+}
+
+TEST(Utf8, DecodesCodePointsAndSkipsMalformedSequences) {
+    struct Utf8Case {
+        const char* name;
+        std::string_view text;
+        std::vector<std::optional<char32_t>> decoded;
+    };
+    const std::vector<Utf8Case> cases = {
+        {"ASCII", "a1", {U'a', U'1'}},
+        {"two, three and four bytes",
+         "\xc3\xa9\xe2\x98\xba\xf0\x9f\x98\x80",
+         {U'\u00e9', U'\u263a', U'\U0001F600'}},
+        {"a stray continuation byte", "\x80z", {std::nullopt, U'z'}},
+        {"leads that start no sequence", "\xc0\xc1\xf5\xff", {{}, {}, {}, {}}},
+        {"a sequence cut short by the next character", "\xe2\x98z", {std::nullopt, U'z'}},
+        {"a sequence cut short by the end", "a\xf0\x9f\x98", {U'a', std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string_view text = c.text;
+        std::vector<std::optional<char32_t>> decoded;
+        while (!text.empty()) {
+            decoded.push_back(display::next_code_point(text));
+        }
+        EXPECT_EQ(decoded, c.decoded);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "display/presenter.hpp"
+#include "display/raster.hpp"
+
+namespace {
+
+using display::Area;
+using display::Fit;
+using display::Picture;
+using display::Presenter;
+using display::Scaling;
+using display::Size;
+
+// A texture in memory that can refuse its pixels, and the frames shown from it.
+class MemoryTarget final : public display::FrameTarget {
+  public:
+    static constexpr int pitch = 650;
+
+    explicit MemoryTarget(Size drawing_area = {640, 380}) : drawing_area_(drawing_area) {}
+
+    std::optional<display::PixelRows> begin_upload() override {
+        if (refusals > 0) {
+            --refusals;
+            return std::nullopt;
+        }
+        return display::PixelRows{texture.data(), pitch};
+    }
+    void end_upload() override { ++uploads; }
+    Size drawing_area() override { return drawing_area_; }
+    void show(const Area& area, Scaling scaling) override {
+        ++shows;
+        last_area = area;
+        last_scaling = scaling;
+    }
+
+    std::uint32_t pixel(int x, int y) const {
+        return texture[static_cast<std::size_t>(y) * pitch + x];
+    }
+
+    int refusals = 0;
+    int uploads = 0;
+    int shows = 0;
+    Area last_area;
+    Scaling last_scaling = Scaling::Linear;
+    std::vector<std::uint32_t> texture =
+        std::vector<std::uint32_t>(std::size_t{pitch} * display::picture_height);
+
+  private:
+    Size drawing_area_;
+};
+
+// A presenter on virtual time over a screen that wakes it as the window's event would.
+struct VirtualWindow {
+    VirtualWindow() {
+        screen.set_waker([this] { ++wakes; });
+    }
+
+    void draw(int x, std::uint8_t colour) {
+        screen.modify([&](Picture& p) {
+            const auto at = static_cast<float>(x);
+            return display::draw_line(p, {at, 0}, {at, 0}, colour);
+        });
+    }
+    void at(int time_ms) { now = std::chrono::steady_clock::time_point{} + ms(time_ms); }
+
+    using ms = std::chrono::milliseconds;
+    display::Screen screen;
+    std::chrono::steady_clock::time_point now{};
+    Presenter presenter{screen, [this] { return now; }};
+    MemoryTarget target;
+    int wakes = 0;
+};
+
+const display::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+
+TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
+    enum class Action { Nothing, Attach, Draw, Refresh };
+    struct Step {
+        const char* name;
+        int at_ms;
+        Action action;
+        bool shown;
+        bool uploaded;
+        // How long the window loop may wait afterwards; nothing: until an event.
+        std::optional<int> wait_ms;
+        bool woken = false;
+    };
+    using A = Action;
+    const std::vector<Step> steps = {
+        {"without a window it still keeps to its slots", 0, A::Nothing, false, false, 30},
+        {"the window comes between two slots", 10, A::Attach, false, false, 20},
+        {"its first frame at the slot", 30, A::Nothing, true, true, 30},
+        {"a change between slots waits for the slot", 40, A::Draw, false, false, 20},
+        {"and is shown there", 60, A::Nothing, true, true, 30},
+        {"a slot with nothing new: at rest, no timeout", 90, A::Nothing, false, false, {}},
+        {"a change at rest wakes it and is shown at once", 200, A::Draw, true, true, 30, true},
+        {"drawing goes on: no wake, the next slot", 210, A::Draw, false, false, 20},
+        {"shown at that slot", 230, A::Nothing, true, true, 30},
+        {"at rest again", 260, A::Nothing, false, false, {}},
+        {"a window that needs the frame again waits for the slot", 265, A::Refresh, false, false,
+         25},
+        {"and shows it without converting it again", 290, A::Nothing, true, false, 30},
+    };
+    VirtualWindow window;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        window.at(step.at_ms);
+        const int shows = window.target.shows;
+        const int uploads = window.target.uploads;
+        const int wakes = window.wakes;
+        switch (step.action) {
+            case A::Attach:
+                window.presenter.set_target(window.target, bgra);
+                break;
+            case A::Draw:
+                window.draw(step.at_ms % 640, 4);
+                break;
+            case A::Refresh:
+                window.presenter.refresh();
+                break;
+            case A::Nothing:
+                break;
+        }
+        EXPECT_EQ(window.wakes - wakes, step.woken ? 1 : 0);
+        const auto wait = window.presenter.turn();
+        EXPECT_EQ(window.target.shows - shows, step.shown ? 1 : 0);
+        EXPECT_EQ(window.target.uploads - uploads, step.uploaded ? 1 : 0);
+        EXPECT_EQ(wait ? std::optional<int>(static_cast<int>(wait->count())) : std::nullopt,
+                  step.wait_ms);
+    }
+}
+
+// A texture that refuses its pixels must not leave a change unshown: the presenter does not
+// rest, and the next slot shows the picture although nothing changed since.
+TEST(Presenter, TriesAFailedUploadAgainAtTheNextSlot) {
+    VirtualWindow window;
+    window.presenter.set_target(window.target, bgra);
+    window.at(0);
+    window.presenter.turn();
+    ASSERT_EQ(window.target.shows, 1);
+
+    window.at(10);
+    window.draw(3, 4);
+    window.draw(5, 12);
+    window.target.refusals = 1;
+    window.at(30);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30)) << "not at rest";
+    EXPECT_EQ(window.target.shows, 1);
+
+    window.at(60);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30));
+    EXPECT_EQ(window.target.shows, 2);
+    const auto lookup = display::palette_lookup(Picture{}.palette, bgra);
+    EXPECT_EQ(window.target.pixel(3, 0), lookup[4]);
+    EXPECT_EQ(window.target.pixel(5, 0), lookup[12]);
+    EXPECT_EQ(window.target.pixel(4, 0), lookup[0]);
+
+    window.at(90);
+    EXPECT_EQ(window.presenter.turn(), std::nullopt) << "everything shown: at rest";
+}
+
+TEST(Presenter, ShowsThePictureWhereItsFitPutsItAndFiltersOnlyAtAnotherSize) {
+    struct FitCase {
+        const char* name;
+        Size drawing_area;
+        Fit fit;
+        Area area;
+        Scaling scaling;
+    };
+    const std::vector<FitCase> cases = {
+        {"a window at the picture's size",
+         {640, 380},
+         Fit::Fill,
+         {0, 0, 640, 380},
+         Scaling::Nearest},
+        {"a stretched window", {1000, 593}, Fit::Fill, {0, 0, 1000, 593}, Scaling::Linear},
+        {"a full screen", {1920, 1080}, Fit::Letterbox, {51, 0, 1818, 1080}, Scaling::Linear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualWindow window;
+        MemoryTarget target(c.drawing_area);
+        window.presenter.set_target(target, bgra);
+        window.presenter.turn();
+        window.at(30);
+        window.presenter.set_fit(c.fit);
+        window.presenter.turn();
+        EXPECT_EQ(target.shows, 2) << "a new fit is shown without a change of the picture";
+        EXPECT_EQ(target.last_area, c.area);
+        EXPECT_EQ(target.last_scaling, c.scaling);
+    }
+}
+
+}  // namespace
