@@ -27,6 +27,7 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+using namespace simulator;
 using namespace simulator::marks;
 
 constexpr double full_turn = 6.283185308;

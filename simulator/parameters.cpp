@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/number_text.hpp"
+#include "simulator/canvas.hpp"
 #include "simulator/colour.hpp"
 #include "simulator/counting_loop.hpp"
 #include "simulator/front_panel.hpp"
@@ -99,13 +100,13 @@ void enter_phase_and_frequency(Runtime& runtime, float amplitude, float& degrees
 }
 
 // The y channel, the delay and the points per cycle: the part both entries share.
-void enter_y_and_pace(SimulatorState& state, Runtime& runtime) {
+void enter_y_and_pace(SimulatorState& state, Runtime& runtime, Canvas& canvas) {
     ask_until(runtime, uy_j_place, state.uy_j, [](float v) { return v <= 0.5f; });
     const float bound = amplitude_bound(state.uy_j);
     ask_until(runtime, uy_n_place, state.uy_n, [bound](float v) { return v <= bound; });
     enter_phase_and_frequency(runtime, state.uy_n, state.tetay, state.tetay_rad, state.fy,
                               tetay_place, fy_place);
-    draw_jack(runtime, y_jack_centre_x, colour_index(state.y_colour));
+    draw_jack(canvas, y_jack_centre_x, colour_index(state.y_colour));
 
     set_text_colour(state, runtime, parameter_colour);
     // A delay the counter cannot count to, or no points at all, would leave the animation
@@ -117,6 +118,20 @@ void enter_y_and_pace(SimulatorState& state, Runtime& runtime) {
 
 void show_value(Runtime& runtime, const Place& place, float value) {
     echo_value(runtime, place, value, display_blanks);
+}
+
+enum class Mode { Xy, Time };
+
+// What both entries begin with: the values shown are cleared only when the entry changes the
+// mode, then the mode is set and both jacks are dimmed.
+void begin_entry(SimulatorState& state, Runtime& runtime, Canvas& canvas, Mode mode) {
+    const bool changes_mode = mode == Mode::Xy ? in_time_mode(state) : in_xy_mode(state);
+    if (changes_mode) {
+        clear_parameter_area(state, runtime);
+    }
+    state.time_mode_on = mode == Mode::Xy ? 0 : 1;
+    draw_jack(canvas, x_jack_centre_x, 1);
+    draw_jack(canvas, y_jack_centre_x, 1);
 }
 
 }  // namespace
@@ -152,12 +167,8 @@ Stage ask_mode(SimulatorState& state, Runtime& runtime) {
 }
 
 Stage enter_xy_parameters(SimulatorState& state, Runtime& runtime) {
-    if (state.time_mode_on == 1) {
-        clear_parameter_area(state, runtime);
-    }
-    state.time_mode_on = 0;
-    draw_jack(runtime, x_jack_centre_x, 1);
-    draw_jack(runtime, y_jack_centre_x, 1);
+    RuntimeCanvas canvas(runtime);
+    begin_entry(state, runtime, canvas, Mode::Xy);
     state.parameters_entered = 1;
 
     set_text_colour(state, runtime, colour_index(state.x_colour));
@@ -166,38 +177,35 @@ Stage enter_xy_parameters(SimulatorState& state, Runtime& runtime) {
     ask_until(runtime, ux_n_place, state.ux_n, [bound](float v) { return v < bound; });
     enter_phase_and_frequency(runtime, state.ux_n, state.tetax, state.tetax_rad, state.fx,
                               tetax_place, fx_place);
-    draw_jack(runtime, x_jack_centre_x, colour_index(state.x_colour));
+    draw_jack(canvas, x_jack_centre_x, colour_index(state.x_colour));
 
     set_text_colour(state, runtime, colour_index(state.y_colour));
-    enter_y_and_pace(state, runtime);
+    enter_y_and_pace(state, runtime, canvas);
     return Stage::RestartPoint;
 }
 
 Stage enter_time_parameters(SimulatorState& state, Runtime& runtime) {
-    if (state.time_mode_on == 0) {
-        clear_parameter_area(state, runtime);
-    }
-    state.time_mode_on = 1;
-    draw_jack(runtime, x_jack_centre_x, 1);
-    draw_jack(runtime, y_jack_centre_x, 1);
-    draw_mode_switch(runtime, colour_index(state.x_colour));
+    RuntimeCanvas canvas(runtime);
+    begin_entry(state, runtime, canvas, Mode::Time);
+    draw_mode_switch(canvas, colour_index(state.x_colour));
 
     set_text_colour(state, runtime, colour_index(state.y_colour));
-    enter_y_and_pace(state, runtime);
+    enter_y_and_pace(state, runtime, canvas);
     state.parameters_entered = 1;
     return Stage::RestartPoint;
 }
 
 Stage show_parameters(SimulatorState& state, Runtime& runtime) {
+    RuntimeCanvas canvas(runtime);
     set_text_colour(state, runtime, colour_index(state.x_colour));
     clear_parameter_area(state, runtime);
-    if (state.time_mode_on != 1) {
+    if (!in_time_mode(state)) {
         show_value(runtime, ux_j_place, state.ux_j);
         show_value(runtime, ux_n_place, state.ux_n);
         show_value(runtime, tetax_place, state.tetax);
         state.tetax_rad = in_radians(state.tetax);
         show_value(runtime, fx_place, state.fx);
-        draw_jack(runtime, x_jack_centre_x, colour_index(state.x_colour));
+        draw_jack(canvas, x_jack_centre_x, colour_index(state.x_colour));
     }
 
     set_text_colour(state, runtime, colour_index(state.y_colour));
@@ -206,7 +214,7 @@ Stage show_parameters(SimulatorState& state, Runtime& runtime) {
     show_value(runtime, tetay_place, state.tetay);
     state.tetay_rad = in_radians(state.tetay);
     show_value(runtime, fy_place, state.fy);
-    draw_jack(runtime, y_jack_centre_x, colour_index(state.y_colour));
+    draw_jack(canvas, y_jack_centre_x, colour_index(state.y_colour));
 
     set_text_colour(state, runtime, parameter_colour);
     show_value(runtime, delay_place, state.animation_delay);
