@@ -271,23 +271,11 @@ class Simulation {
     static int first_pixel_row(int row) { return row == 1 ? 1 : 0; }
 
     static char character_in_cell(const display::Picture& p, int row, int column) {
-        display::Glyph shown{};
-        const int top = first_pixel_row(row);
-        for (int y = top; y < display::cell_height; ++y) {
-            for (int x = 0; x < display::cell_width; ++x) {
-                if (p.at(cell_x(column) + x, cell_y(row) + y) != 0) {
-                    shown[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
-                }
-            }
-        }
-        for (int code = 32; code < 127; ++code) {
-            display::Glyph expected = display::glyph(static_cast<std::uint8_t>(code));
-            std::fill_n(expected.begin(), top, std::uint8_t{0});
-            if (expected == shown) {
-                return static_cast<char>(code);
-            }
-        }
-        return '?';
+        const display::Glyph shown = display::cell_glyph(
+            [&](int x, int y) { return p.at(cell_x(column) + x, cell_y(row) + y) != 0; });
+        const auto code =
+            display::character_shown(shown, display::printable_ascii, first_pixel_row(row));
+        return code ? static_cast<char>(*code) : '?';
     }
 
     bool in_pause_ = false;
