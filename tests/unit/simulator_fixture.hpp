@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
 #include "simulator/flow.hpp"
+#include "simulator/marks.hpp"
 #include "simulator/state.hpp"
 
 namespace simulator_testing {
@@ -70,6 +72,12 @@ struct Signals {
     float ux_j = 0, ux_n = 0, tetax = 0, fx = 0;
     float uy_j = 0, uy_n = 0, tetay = 0, fy = 0;
 };
+
+// Equal amplitudes a quarter turn apart: an ellipse across the CRT area.
+inline const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
+
+// The pixel a coordinate falls on, halves away from zero.
+inline int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 // One run of the simulator: a table of cases makes one per case.
 class Simulation {
@@ -149,18 +157,19 @@ class Simulation {
     // From the restart point into the animation, with the state as `entered` left it.
     Outcome animate() { return run_from(Stage::RestartPoint); }
 
-    // The stages from `first` on, with the state as it stands: the driver loop of the program,
-    // kept here so that the run knows which stage it is in.
+    // The stages from `first` on, with the state as it stands, through the program's driver
+    // loop; the run keeps track of the stage it is in.
     Outcome run_from(Stage first) {
-        stage = first;
         try {
-            for (;;) {
-                if (stop_before && stage == *stop_before && !stages.empty()) {
-                    return Outcome::Stopped;
+            simulator::run_stages(first, state, runtime, [this](Stage next) {
+                stage = next;
+                if (stop_before && next == *stop_before && !stages.empty()) {
+                    return false;
                 }
-                stages.push_back(stage);
-                stage = simulator::run_stage(stage, state, runtime);
-            }
+                stages.push_back(next);
+                return true;
+            });
+            return Outcome::Stopped;
         } catch (const display::ProgramEnded&) {
             return Outcome::Ended;
         } catch (const display::ScriptExhausted&) {
@@ -250,6 +259,9 @@ class Simulation {
 
     // The 37 cells of a row of the parameter area.
     std::string area_row(int row) { return text_at(row, 5, 37); }
+
+    // The time-axis position of the latest sample on the signal plots.
+    double plot_position() const { return simulator::marks::plot_position(state); }
 
     bool crt_area_holds(int colour) {
         const display::Picture p = picture();
