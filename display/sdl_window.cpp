@@ -161,7 +161,7 @@ void SdlWindow::enable_resize_smoothing() {
     wake();
 }
 
-bool SdlWindow::window_exists() { return window_exists_.load(std::memory_order_acquire); }
+void SdlWindow::wait_for_window() { window_exists_.wait(false, std::memory_order_acquire); }
 
 void SdlWindow::centre_window() {
     {
@@ -229,6 +229,7 @@ std::optional<std::string> SdlWindow::create_window() {
         return failure("SDL_CreateTexture");
     }
     window_exists_.store(true, std::memory_order_release);
+    window_exists_.notify_all();
     needs_present_ = true;
     return std::nullopt;
 }
