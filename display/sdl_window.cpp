@@ -391,8 +391,10 @@ int SdlWindow::run() {
         // one was recent. While the picture moves it keeps to its slots, woken by nothing else.
         int timeout_ms = -1;
         if (!at_rest_ || needs_present_ || !screen_->arm_wake(shown_changes_)) {
+            // Rounded up: a wait cut short by a fraction of a millisecond wakes once more, only
+            // to find the slot still ahead and wait again for the rest.
             const auto wait =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - clock::now());
+                std::chrono::ceil<std::chrono::milliseconds>(next_frame - clock::now());
             timeout_ms = static_cast<int>(std::max<std::int64_t>(wait.count(), 1));
         }
         SDL_Event event;
