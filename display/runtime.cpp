@@ -169,7 +169,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
             }
             invert_cursor();
         }
-        // Keys that wait are taken one per period, as they always were.
+        // Keys that wait are taken one per period; only a rest ends the pacing early.
         platform_.sleep_ms(key_period_ms);
     }
     print_text({}, LineEnd::Yes);

@@ -290,8 +290,8 @@ TEST(EntryTiming, OneKeyEveryTenMillisecondsAndCodeSevenPauses) {
     EXPECT_EQ(runtime.input_value(EntryKind::Text).text, "a");
 
     // One look at the buffer per read_key. 10 ms after each look that found a key, and 250 ms
-    // before that for the 7; nothing after the look that found Enter. A look that found
-    // nothing waited for the next key instead of sleeping.
+    // before that for the 7; nothing after the look that found Enter. Every other look, one
+    // that found nothing, waited for the next key instead of sleeping.
     EXPECT_EQ(platform.sleeps_ms, (std::vector<int>{250, 10, 10}));
     EXPECT_EQ(platform.yields, 3 + platform.waits);
     EXPECT_EQ(runtime.read_key(), std::string({'\0', 72}));
