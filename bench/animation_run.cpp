@@ -87,7 +87,7 @@ class StampingPlatform final : public display::Platform {
 
     void open_window() override { window_.open_window(); }
     void enable_resize_smoothing() override { window_.enable_resize_smoothing(); }
-    bool window_exists() override { return window_.window_exists(); }
+    void wait_for_window() override { window_.wait_for_window(); }
     void centre_window() override { window_.centre_window(); }
     void set_title(const std::string& title) override { window_.set_title(title); }
     void sleep_ms(int duration_ms) override { window_.sleep_ms(duration_ms); }

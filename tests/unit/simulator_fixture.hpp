@@ -25,7 +25,7 @@ namespace simulator_testing {
 using simulator::SimulatorState;
 using simulator::Stage;
 
-// A headless platform that calls back at every key read and every sleep.
+// A headless platform that calls back at every key read, every sleep and every wait for a key.
 class ObservedPlatform : public display::HeadlessPlatform {
   public:
     using HeadlessPlatform::HeadlessPlatform;
@@ -33,6 +33,8 @@ class ObservedPlatform : public display::HeadlessPlatform {
     // After the scripted keys due at this poll have arrived, before the read takes one.
     std::function<void()> on_key_read;
     std::function<void(int)> on_sleep;
+    // As the wait begins, before any key has come.
+    std::function<void(display::KeyWait)> on_wait;
 
     void yield() override {
         HeadlessPlatform::yield();
@@ -45,6 +47,13 @@ class ObservedPlatform : public display::HeadlessPlatform {
         if (on_sleep) {
             on_sleep(duration_ms);
         }
+    }
+    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen,
+                        display::KeyWait kind) override {
+        if (on_wait) {
+            on_wait(kind);
+        }
+        HeadlessPlatform::wait_for_press(keys, seen, kind);
     }
 };
 
@@ -109,16 +118,13 @@ class Simulation {
         platform.on_key_read = [this] {
             if (stage == Stage::Animation) {
                 ++steps;
-                in_pause_ = false;
                 if (at_step) {
                     at_step();
                 }
             }
         };
-        platform.on_sleep = [this](int duration_ms) {
-            constexpr int pause_poll_ms = 9;
-            if (stage == Stage::Animation && duration_ms == pause_poll_ms && !in_pause_) {
-                in_pause_ = true;
+        platform.on_wait = [this](display::KeyWait kind) {
+            if (kind == display::KeyWait::Pause) {
                 ++pauses;
                 pause_steps.push_back(steps);
                 if (at_pause) {
@@ -289,8 +295,6 @@ class Simulation {
             display::character_shown(shown, display::printable_ascii, first_pixel_row(row));
         return code ? static_cast<char>(*code) : '?';
     }
-
-    bool in_pause_ = false;
 };
 
 class SimulatorRun : public ::testing::Test, public Simulation {};
