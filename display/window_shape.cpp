@@ -55,6 +55,11 @@ Area picture_area(Size drawing_area, Fit fit) {
     if (fit == Fit::Fill) {
         return {0, 0, drawing_area.width, drawing_area.height};
     }
+    if (fit == Fit::OwnSize && drawing_area.width >= picture_width &&
+        drawing_area.height >= picture_height) {
+        return {(drawing_area.width - picture_width) / 2,
+                (drawing_area.height - picture_height) / 2, picture_width, picture_height};
+    }
     int width = drawing_area.width;
     int height = height_for(width);
     if (height > drawing_area.height) {

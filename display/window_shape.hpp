@@ -27,8 +27,10 @@ class WindowShape {
 
 // How the picture goes into a drawing area. `Fill` takes all of it, whatever its shape (a
 // window); `Letterbox` the largest 640:380 rectangle that fits, centred, with black bars
-// around it (a full screen, which has the desktop's shape).
-enum class Fit { Fill, Letterbox };
+// around it (a full screen, which has the desktop's shape); `OwnSize` the picture at its own
+// size, centred, with black around it, or as `Letterbox` in an area too small for that (a web
+// page, whose size the program cannot choose).
+enum class Fit { Fill, Letterbox, OwnSize };
 
 // Where the picture goes in a drawing area.
 struct Area {

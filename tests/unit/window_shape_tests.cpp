@@ -64,4 +64,26 @@ TEST(WindowShape, FullScreenFitsThePictureBetweenBars) {
         << "a window is filled whatever its shape";
 }
 
+TEST(WindowShape, APageShowsThePictureAtItsOwnSizeWhileItFits) {
+    using display::Area;
+    using display::Fit;
+    struct FitCase {
+        const char* name;
+        display::Size area;
+        Area picture;
+    };
+    const FitCase cases[] = {
+        {"exactly the picture's size", {640, 380}, {0, 0, 640, 380}},
+        {"larger: centred, not stretched", {1000, 600}, {180, 110, 640, 380}},
+        {"an odd margin rounds down", {641, 381}, {0, 0, 640, 380}},
+        {"one pixel too narrow: the largest that fits", {639, 600}, {0, 110, 639, 379}},
+        {"too low: the largest that fits", {1000, 300}, {247, 0, 505, 300}},
+        {"nothing to show in", {0, 0}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::picture_area(c.area, Fit::OwnSize), c.picture);
+    }
+}
+
 }  // namespace
