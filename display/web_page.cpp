@@ -80,7 +80,9 @@ struct WebPageEvents {
         self->turn();
     }
 
+    // The queue of calls to the main thread carries its argument as an int.
     static void woken(int page) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer came as an int, unchanged.
         reinterpret_cast<WebPage*>(static_cast<std::intptr_t>(page))->woken();
     }
 };

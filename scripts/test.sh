@@ -73,7 +73,7 @@ for stage in $stages; do
             cmake -S "$root" -B build -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON -DOSC_BUILD_BENCH=ON >/dev/null
             cmake --build build -j"$jobs" --target generated_sources >/dev/null
             run-clang-tidy-14 -p build -quiet -j "$jobs" \
-                "$root/(display|simulator|tests|bench|tools)/|$root/main.cpp" >"$scratch/tidy.log" 2>&1 || {
+                "$root/(display|simulator|tests|bench|tools|web)/|$root/main.cpp" >"$scratch/tidy.log" 2>&1 || {
                 grep -E "warning:|error:" "$scratch/tidy.log" >&2 || cat "$scratch/tidy.log" >&2
                 exit 1
             }
