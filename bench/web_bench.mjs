@@ -139,7 +139,7 @@ try {
   await page.type('g\r');
   await still(page);
   await measure(browser, page, 'number prompt');
-  await page.type('0\r.8\r0\r1\r0\r.8\r90\r2\r0\r1000\r');
+  await page.typeInBursts('0\r.8\r0\r1\r0\r.8\r90\r2\r0\r1000\r');
   await sleep(1000);
   await measure(browser, page, 'animating at delay 0');
   await page.press('p');

@@ -261,6 +261,49 @@ class Page {
     }
   }
 
+  // Types `text` in bursts that the program's keyboard buffer of 15 keys holds whole, waiting
+  // between them until the picture has stood still for a moment: a line entry takes a key
+  // every 10 ms, far slower than keys come through the protocol, and would lose the rest.
+  async typeInBursts(text, patienceMs = 30000) {
+    const keys = [...text];
+    for (let i = 0; i < keys.length; i += 12) {
+      if (i > 0) {
+        await this.waitUntilStill(150, patienceMs);
+      }
+      await this.type(keys.slice(i, i + 12).join(''));
+    }
+  }
+
+  // Waits until the canvas has not changed for `stillMs`.
+  async waitUntilStill(stillMs, patienceMs = 30000) {
+    const until = Date.now() + patienceMs;
+    let last = await this.canvasHash();
+    for (;;) {
+      await sleep(stillMs);
+      const now = await this.canvasHash();
+      if (now === last) {
+        return;
+      }
+      if (Date.now() > until) {
+        throw new Error(`the picture has not stood still for ${stillMs} ms`);
+      }
+      last = now;
+    }
+  }
+
+  // A hash of the canvas's pixels, cheap to read and compare.
+  async canvasHash() {
+    return this.evaluate(`(() => {
+      const canvas = document.getElementById('picture');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let hash = 2166136261;
+      for (let i = 0; i < data.length; i += 4) {
+        hash = Math.imul(hash ^ (data[i] | data[i + 1] << 8 | data[i + 2] << 16), 16777619);
+      }
+      return hash >>> 0;
+    })()`);
+  }
+
   // The canvas's pixels as RGB rows, as the page drew them, and whether every one is opaque.
   async canvasPixels() {
     const { rgb, opaque } = await this.evaluate(`(() => {

@@ -308,6 +308,7 @@ const checks = [
     for (const key of ['Backspace', 'Tab', ' ', 'Escape', 'ArrowDown', 'F1', 'a']) {
       await page.press(key);
     }
+    await page.waitUntilStill(150);
     await page.type('\b'.repeat(11));
     await shows('the mode question after the keys were taken back', question);
     const log = await keyLog();
@@ -372,7 +373,7 @@ const checks = [
   }],
 
   ['an x-y entry typed with real keys shows its parameters, and the beam moves', async () => {
-    await page.type(xyEntry);
+    await page.typeInBursts(xyEntry);
     const displayed = reference(xyEntry, '=20');
     const rgb = await shows('the parameter display', displayed.rgb, panel);
     await moves('the animation', rgb, crt);
@@ -397,7 +398,7 @@ const checks = [
   }],
 
   ['q brings the end message, and a key then shows the ended notice', async () => {
-    await page.type(secondEntry);
+    await page.typeInBursts(secondEntry);
     await moves('the second animation', await canvas(), crt);
     await page.press('q');
     const end = reference(xyEntry, '+200', 'pxg', secondEntry, '+200', 'q');
