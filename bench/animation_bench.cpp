@@ -1,35 +1,37 @@
 // One animation step at delay 0, in each mode, drawn into the headless picture: the cost of the
 // drawing alone, on top of which the delay loops set the pace. Beside it, for scale, the same
-// primitives of one step drawn with SDL2_gfx through SDL's software renderer on a surface of
-// the picture's size; its `ratio` counter is its time per step over the program's, measured in
-// this same run.
+// primitives drawn with SDL2_gfx through SDL's software renderer on a surface of the picture's
+// size; its `ratio` counter is its time per step over the program's, measured in this same
+// run. The reference's primitives are recorded from the real animation, a cycle of steps
+// drawn once through a recording canvas, so that the two cannot drift apart.
 
 #include <SDL.h>
 #include <SDL2_gfxPrimitives.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "display/headless_platform.hpp"
 #include "display/palette.hpp"
 #include "display/runtime.hpp"
 #include "simulator/animation.hpp"
-#include "simulator/colour.hpp"
+#include "simulator/canvas.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/front_panel.hpp"
-#include "simulator/marks.hpp"
 #include "simulator/state.hpp"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-using namespace simulator::marks;
 
-constexpr double full_turn = 6.283185308;
+constexpr int points_per_cycle = 100;
 
 // Nanoseconds per step of the program's own drawing, by mode, from the latest run of each.
 double step_ns[2] = {0, 0};
@@ -48,7 +50,7 @@ void set_up(simulator::SimulatorState& s, float time_mode_on) {
     s.uy_n = 1;
     s.fy = 1;
     s.tetay_rad = 1.5707964f;
-    s.points_per_cycle = 100;
+    s.points_per_cycle = points_per_cycle;
     s.animation_delay = 0;
     s.time_mode_on = time_mode_on;
     s.parameters_entered = 1;
@@ -79,6 +81,66 @@ void animation_step(benchmark::State& bench, float time_mode_on) {
 
 void BM_AnimationStepXy(benchmark::State& bench) { animation_step(bench, 0); }
 void BM_AnimationStepTime(benchmark::State& bench) { animation_step(bench, 1); }
+
+// A primitive as the animation drew it: a line, or a ring when `radius` is set.
+struct Primitive {
+    display::PointF from;
+    display::PointF to;
+    display::LineOptions options;
+    double x = 0;
+    double y = 0;
+    std::optional<double> radius;
+    int colour = 0;
+};
+using Step = std::vector<Primitive>;
+
+// Keeps what the animation draws, one list per step; a step ends at its key read.
+class Recording final : public simulator::Canvas {
+  public:
+    void draw_line(display::PointF from, display::PointF to,
+                   display::LineOptions options) override {
+        steps_.back().push_back({.from = from, .to = to, .options = options});
+    }
+    void draw_circle(double x, double y, double radius, int colour) override {
+        steps_.back().push_back({.x = x, .y = y, .radius = radius, .colour = colour});
+    }
+    void end_step() { steps_.emplace_back(); }
+
+    // The steps that reached their key read.
+    std::vector<Step> steps() const { return {steps_.begin(), steps_.end() - 1}; }
+
+  private:
+    std::vector<Step> steps_{1};
+};
+
+class RecordingPlatform final : public display::HeadlessPlatform {
+  public:
+    RecordingPlatform(display::KeyboardBuffer& keys, Recording& recording)
+        : HeadlessPlatform(keys), recording_(recording) {}
+    void yield() override {
+        HeadlessPlatform::yield();
+        recording_.end_step();
+    }
+
+  private:
+    Recording& recording_;
+};
+
+// The steps of the first cycle of an animation with the benchmarks' parameters, over the
+// front panel that gives the animation its constants.
+std::vector<Step> record_cycle(float time_mode_on) {
+    Recording recording;
+    display::KeyboardBuffer keys;
+    RecordingPlatform platform(keys, recording);
+    display::Runtime runtime(platform);
+    simulator::SimulatorState s;
+    simulator::start_up(s, runtime);
+    set_up(s, time_mode_on);
+    simulator::draw_front_panel(s, runtime);
+    platform.press(display::key_for_character('q'), points_per_cycle - 1);
+    simulator::run_animation(s, runtime, recording);
+    return recording.steps();
+}
 
 // The reference: a program drawing the step with SDL2_gfx. It has no styled lines, so the
 // dotted ones are walked here and set pixel by pixel with its pixel call.
@@ -126,7 +188,7 @@ struct Gfx {
         lineRGBA(renderer, coordinate(from.x), coordinate(from.y), coordinate(to.x),
                  coordinate(to.y), c.red, c.green, c.blue, 255);
     }
-    void dotted_line(display::PointF from, display::PointF to, int colour) {
+    void styled_line(display::PointF from, display::PointF to, int colour, std::uint16_t style) {
         const display::Rgb c = palette[static_cast<std::size_t>(colour)];
         const int x1 = coordinate(from.x);
         const int y1 = coordinate(from.y);
@@ -136,7 +198,7 @@ struct Gfx {
         const double step_x = count > 1 ? static_cast<double>(dx) / (count - 1) : 0;
         const double step_y = count > 1 ? static_cast<double>(dy) / (count - 1) : 0;
         for (int i = 0; i < count; ++i) {
-            if (((dotted >> (15 - i % 16)) & 1) != 0) {
+            if (((style >> (15 - i % 16)) & 1) != 0) {
                 pixelRGBA(renderer, coordinate(x1 + step_x * i), coordinate(y1 + step_y * i), c.red,
                           c.green, c.blue, 255);
             }
@@ -147,68 +209,30 @@ struct Gfx {
         ellipseRGBA(renderer, coordinate(x), coordinate(y), coordinate(radius),
                     coordinate(radius * 35 / 48), c.red, c.green, c.blue, 255);
     }
+
+    void draw(const Primitive& p) {
+        if (p.radius) {
+            circle(p.x, p.y, *p.radius, p.colour);
+        } else if (p.options.style) {
+            styled_line(p.from, p.to, *p.options.colour, *p.options.style);
+        } else {
+            line(p.from, p.to, *p.options.colour);
+        }
+    }
 };
 
-// Tables E, A, B, C and D of one step, from the same state and geometry as the animation's.
-void gfx_step(simulator::SimulatorState& s, Gfx& gfx) {
-    s.plot_x = static_cast<float>(s.plot_x + plot_width / s.points_per_cycle);
-    if (s.phase != 0) {
-        gfx.line(y_dc_point(s), y_beam_foot(s), crt_blue);
-        gfx.line(x_dc_point(s), x_beam_foot(s), crt_blue);
-        gfx.circle(beam_spot_x(s), beam_spot_y(s), 5, crt_blue);
-        gfx.circle(beam_spot_x(s), beam_spot_y(s), 2, trace_green);
+// Whether the reference can draw every primitive: lines and rings in colours of their own.
+bool drawable(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        for (const Primitive& p : step) {
+            const bool own_colour = p.radius.has_value() ||
+                                    (p.options.colour && p.options.form == display::LineForm::Line);
+            if (!own_colour) {
+                return false;
+            }
+        }
     }
-    simulator::compute_sample(s);
-    const double px = plot_position(s);
-    const int x_colour = simulator::colour_index(s.x_colour);
-    const int y_colour = simulator::colour_index(s.y_colour);
-    gfx.circle(px, x_sample_y(s), 2, white);
-    gfx.circle(px, y_sample_y(s), 2, white);
-    gfx.line(at(px, x_sample_y(s)), at(px, x_plot_centre), x_colour);
-    gfx.line(at(px, y_sample_y(s)), at(px, y_plot_centre), y_colour);
-    gfx.dotted_line(at(plot_start, x_plot_centre - s.x_dc_level),
-                    at(plot_start + plot_width, x_plot_centre - s.x_dc_level), x_colour);
-    gfx.dotted_line(at(plot_start, y_plot_centre - s.y_dc_level),
-                    at(plot_start + plot_width, y_plot_centre - s.y_dc_level), y_colour);
-
-    place_beam(s);
-    gfx.line(x_dc_point(s), x_beam_foot(s), x_colour);
-    gfx.line(y_dc_point(s), y_beam_foot(s), y_colour);
-    gfx.dotted_line(x_centre_foot(s), x_dc_point(s), x_colour);
-    gfx.dotted_line(y_dc_point(s), y_centre_foot(s), y_colour);
-    gfx.circle(beam_spot_x(s), beam_spot_y(s), 5, white);
-
-    const double h = s.plot_half_height;
-    gfx.line({390, 100}, {610, 100}, 3);
-    gfx.line({390, 260}, {610, 260}, 3);
-    gfx.line(at(plot_start, x_plot_centre - h), at(plot_start, x_plot_centre + h), 3);
-    gfx.line(at(plot_start, y_plot_centre - h), at(plot_start, y_plot_centre + h), 3);
-    for (int column = 2; column <= 13; ++column) {
-        const double x = ((column - 1.0) * plot_width) / 12 + plot_start;
-        gfx.dotted_line(at(x, x_plot_centre - h), at(x, x_plot_centre + h), 7);
-        gfx.dotted_line(at(x, y_plot_centre - h), at(x, y_plot_centre + h), 7);
-    }
-    for (int row = 1; row <= 11; ++row) {
-        const double offset = (2 * (row - 1.0) * h) / 10;
-        gfx.dotted_line(at(401, (x_plot_centre - h) + offset),
-                        at(600, (x_plot_centre - h) + offset), 7);
-        gfx.dotted_line(at(401, (y_plot_centre - h) + offset),
-                        at(600, (y_plot_centre - h) + offset), 7);
-    }
-
-    gfx.circle(px, x_sample_y(s), 2, black);
-    gfx.circle(px, y_sample_y(s), 2, black);
-    gfx.line(at(px, x_sample_y(s)), at(px, x_plot_centre), black);
-    gfx.line(at(px, y_sample_y(s)), at(px, y_plot_centre), black);
-    gfx.circle(px, x_sample_y(s), 1.2, x_colour);
-    gfx.circle(px, y_sample_y(s), 1.2, y_colour);
-
-    // The next step's phase, as the step loop counts it; a new cycle starts at 0.
-    const double next_phase = s.phase + full_turn / s.points_per_cycle;
-    s.phase = next_phase > full_turn ? 0.0f : static_cast<float>(next_phase);
-    if (s.phase == 0) {
-        s.plot_x = 0;
-    }
+    return true;
 }
 
 void gfx_reference(benchmark::State& bench, float time_mode_on) {
@@ -217,15 +241,18 @@ void gfx_reference(benchmark::State& bench, float time_mode_on) {
         bench.SkipWithError(SDL_GetError());
         return;
     }
-    Simulator sim;
-    simulator::start_up(sim.state, sim.runtime);
-    auto& s = sim.state;
-    set_up(s, time_mode_on);
+    const std::vector<Step> cycle = record_cycle(time_mode_on);
+    if (cycle.size() != points_per_cycle || !drawable(cycle)) {
+        bench.SkipWithError("the recording is not a cycle of lines and rings");
+        return;
+    }
     Gfx gfx{picture.renderer()};
     std::uint64_t steps = 0;
     const auto start = clock_type::now();
     for (auto _ : bench) {
-        gfx_step(s, gfx);
+        for (const Primitive& p : cycle[steps % cycle.size()]) {
+            gfx.draw(p);
+        }
         picture.finish();
         ++steps;
     }

@@ -87,7 +87,7 @@ class StampingPlatform final : public display::Platform {
 
     void open_window() override { window_.open_window(); }
     void enable_resize_smoothing() override { window_.enable_resize_smoothing(); }
-    bool window_exists() override { return window_.window_exists(); }
+    void wait_for_window() override { window_.wait_for_window(); }
     void centre_window() override { window_.centre_window(); }
     void set_title(const std::string& title) override { window_.set_title(title); }
     void sleep_ms(int duration_ms) override { window_.sleep_ms(duration_ms); }
@@ -232,12 +232,11 @@ int main(int argc, char** argv) {
         s.animation_delay = 0;
         s.time_mode_on = 0;
         s.parameters_entered = 1;
-        simulator::Stage stage = simulator::Stage::RestartPoint;
         // Give the watcher time to find the window before the animation begins.
         runtime.platform().sleep_ms(500);
-        while (stage != simulator::Stage::Animation) {
-            stage = simulator::run_stage(stage, s, runtime);
-        }
+        simulator::Stage stage = simulator::run_stages(
+            simulator::Stage::RestartPoint, s, runtime,
+            [](simulator::Stage next) { return next != simulator::Stage::Animation; });
         // The front panel sets the limit; only then can it be shortened.
         s.cycle_limit = cycles;
         const double presenter_start = thread_cpu_ns(shared.presenter_tid);

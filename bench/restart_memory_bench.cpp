@@ -61,11 +61,10 @@ void BM_RestartPasses(benchmark::State& bench) {
         int pass = 0;
         int entries = 0;
         int animations = 0;
-        Stage stage = Stage::RestartPoint;
-        for (;;) {
-            if (stage == Stage::RestartPoint) {
+        simulator::run_stages(Stage::RestartPoint, sim.state, sim.runtime, [&](Stage next) {
+            if (next == Stage::RestartPoint) {
                 if (++pass > passes) {
-                    break;
+                    return false;
                 }
                 if (pass == 1 || pass == 10 || pass == 100 || pass == passes) {
                     const std::string at = "_pass_" + std::to_string(pass);
@@ -80,10 +79,10 @@ void BM_RestartPasses(benchmark::State& bench) {
                     sim.type_values(xy ? "0.3 0.5 0 1 0 1 45 3 0 100 " : "0.1 0.9 60 2 0 77 ");
                 }
             }
-            entries += stage == Stage::XyEntry || stage == Stage::TimeEntry;
-            animations += stage == Stage::Animation;
-            stage = simulator::run_stage(stage, sim.state, sim.runtime);
-        }
+            entries += next == Stage::XyEntry || next == Stage::TimeEntry;
+            animations += next == Stage::Animation;
+            return true;
+        });
         // Every pass but the first animates and leaves into an entry.
         if (sim.platform.keys_pending() || entries != passes || animations != passes - 1) {
             bench.SkipWithError("the flow did not take the keys it was given");

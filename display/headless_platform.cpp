@@ -1,5 +1,7 @@
 #include "display/headless_platform.hpp"
 
+#include <algorithm>
+
 #include "display/pc_keys.hpp"
 
 namespace display {
@@ -9,7 +11,11 @@ Key key_for_character(char character) {
 }
 
 void HeadlessPlatform::press(Key key, std::uint64_t after_polls) {
-    script_.push_back({key, after_polls});
+    script_.push_back({key, after_polls, std::nullopt});
+}
+
+void HeadlessPlatform::press_at_ms(Key key, std::uint64_t at_ms) {
+    script_.push_back({key, 0, at_ms});
 }
 
 void HeadlessPlatform::type(std::string_view text, std::uint64_t after_polls) {
@@ -19,14 +25,26 @@ void HeadlessPlatform::type(std::string_view text, std::uint64_t after_polls) {
     }
 }
 
+void HeadlessPlatform::arrive() {
+    keyboard_.push(script_.front().key);
+    script_.pop_front();
+    polls_since_key_ = 0;
+}
+
+void HeadlessPlatform::arrive_due() {
+    while (!script_.empty() && script_.front().at_ms && *script_.front().at_ms <= elapsed_ms_) {
+        arrive();
+    }
+}
+
 void HeadlessPlatform::poll() {
     ++polls_;
     ++polls_since_key_;
+    arrive_due();
     // At most one key per poll, as a person typing into a program that waits.
-    if (!script_.empty() && polls_since_key_ > script_.front().after_polls) {
-        keyboard_.push(script_.front().key);
-        script_.pop_front();
-        polls_since_key_ = 0;
+    if (!script_.empty() && !script_.front().at_ms &&
+        polls_since_key_ > script_.front().after_polls) {
+        arrive();
     }
 }
 
@@ -44,6 +62,27 @@ void HeadlessPlatform::sleep_ms(int duration_ms) {
 }
 
 void HeadlessPlatform::yield() { poll(); }
+
+void HeadlessPlatform::wait_for_window() {
+    if (!window_) {
+        throw ScriptExhausted{};
+    }
+}
+
+void HeadlessPlatform::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen,
+                                      KeyWait /*kind*/) {
+    while (keys.presses() == seen) {
+        if (script_.empty()) {
+            throw ScriptExhausted{};
+        }
+        if (const auto at_ms = script_.front().at_ms) {
+            elapsed_ms_ = std::max(elapsed_ms_, *at_ms);
+            arrive_due();
+        } else {
+            poll();
+        }
+    }
+}
 
 void HeadlessPlatform::end_process(int status) { throw ProgramEnded{status}; }
 

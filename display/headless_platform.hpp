@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,15 @@ struct ProgramEnded {
     int status = 0;
 };
 
-// Thrown when the program waits for a key that the script will never deliver.
+// Thrown when the program waits for what will never come: a key that the script will not
+// deliver, or a window that it never asked for.
 struct ScriptExhausted {};
 
-// A platform without a window, for tests, benchmarks and fuzzing. Time passes only when the
-// program sleeps or yields (each is one "poll"), and scripted keys arrive at polls, so a run
-// is exact and repeatable and never sleeps for real.
+// A platform without a window, for tests, benchmarks and fuzzing. Virtual time passes only
+// when the program sleeps or waits, and the program's sleeps and yields are the script's
+// "polls". A scripted key arrives either at a poll or at a moment of virtual time. A program
+// that waits for a key lets polls and time run on at once until the next scripted key has
+// arrived, so a run is exact and repeatable and never sleeps for real.
 class HeadlessPlatform : public Platform {
   public:
     explicit HeadlessPlatform(KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
@@ -28,6 +32,10 @@ class HeadlessPlatform : public Platform {
     // Queues a key that arrives at the first poll after `after_polls` polls have passed since
     // the previous key arrived (or since the start).
     void press(Key key, std::uint64_t after_polls = 0);
+    // Queues a key that arrives, once the keys queued before it have, when virtual time
+    // reaches `at_ms`. Keys due at the same moment arrive together, as from a window that
+    // delivers keys faster than the program looks for them.
+    void press_at_ms(Key key, std::uint64_t at_ms);
     // Queues the characters of `text`, one per poll; '\r' is Enter, '\b' Backspace, '\t' Tab
     // and '\x1b' Escape, with their scan codes.
     void type(std::string_view text, std::uint64_t after_polls = 0);
@@ -43,13 +51,16 @@ class HeadlessPlatform : public Platform {
     // wait for ever and ScriptExhausted is thrown.
     std::uint64_t idle_sleep_limit = 10000;
 
+    bool window_exists() const { return window_; }
+
     void open_window() override { window_ = true; }
     void enable_resize_smoothing() override { smoothing_ = true; }
-    bool window_exists() override { return window_; }
+    void wait_for_window() override;
     void centre_window() override { centred_ = true; }
     void set_title(const std::string& title) override { title_ = title; }
     void sleep_ms(int duration_ms) override;
     void yield() override;
+    void wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen, KeyWait kind) override;
     [[noreturn]] void end_process(int status) override;
     KeyboardBuffer* key_source() override { return &keyboard_; }
 
@@ -57,8 +68,12 @@ class HeadlessPlatform : public Platform {
     struct Scripted {
         Key key;
         std::uint64_t after_polls = 0;
+        std::optional<std::uint64_t> at_ms;
     };
     void poll();
+    // Delivers the keys at the head of the script that are due by the current time.
+    void arrive_due();
+    void arrive();
 
     KeyboardBuffer& keyboard_;
     std::deque<Scripted> script_;

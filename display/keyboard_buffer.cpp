@@ -12,6 +12,8 @@ bool KeyboardBuffer::push(Key key) {
         kept = true;
     }
     presses_.fetch_add(1, std::memory_order_acq_rel);
+    // Costs a system call only while the reader waits in wait_for_press.
+    presses_.notify_one();
     return kept;
 }
 

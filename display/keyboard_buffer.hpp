@@ -34,6 +34,12 @@ class KeyboardBuffer {
     // press compares this with the count it saw when it began.
     std::uint64_t presses() const { return presses_.load(std::memory_order_acquire); }
 
+    // Reader side: sleeps until `presses()` is no longer `seen`, however long that takes. Every
+    // push wakes the reader once; the writer never waits for it.
+    void wait_for_press(std::uint64_t seen) const {
+        presses_.wait(seen, std::memory_order_acquire);
+    }
+
   private:
     std::array<Key, slots> ring_{};
     std::atomic<unsigned> write_{0};

@@ -61,7 +61,9 @@ std::optional<std::chrono::milliseconds> Presenter::turn() {
     if (at_rest_ && !needs_present_ && screen_.arm_wake(shown_changes_)) {
         return std::nullopt;
     }
-    const auto wait = std::chrono::duration_cast<milliseconds>(next_frame_ - clock_());
+    // Rounded up: a wait cut short by a fraction of a millisecond wakes once more, only to find
+    // the slot still ahead and wait again for the rest.
+    const auto wait = std::chrono::ceil<milliseconds>(next_frame_ - clock_());
     return std::max(wait, milliseconds{1});
 }
 

@@ -27,10 +27,7 @@ void Runtime::open_screen() {
 void Runtime::set_resize_smoothing() { platform_.enable_resize_smoothing(); }
 
 void Runtime::centre_window() {
-    constexpr int poll_period_ms = 100;
-    while (!platform_.window_exists()) {
-        platform_.sleep_ms(poll_period_ms);
-    }
+    platform_.wait_for_window();
     platform_.centre_window();
 }
 
@@ -156,7 +153,14 @@ EntryValue Runtime::input_value(EntryKind kind) {
     Display display(*this);
     invert_cursor();
     for (;;) {
+        // Counted before the look, so that a key arriving after it still ends the wait below.
+        const std::uint64_t seen = keyboard_.presses();
         const std::string key = read_key();
+        if (key.empty()) {
+            // Nothing to pace: the first key after a rest is taken as soon as it comes.
+            platform_.wait_for_press(keyboard_, seen, KeyWait::Entry);
+            continue;
+        }
         if (key.size() == 1) {
             invert_cursor();
             if (entry.handle(static_cast<std::uint8_t>(key[0]), display) ==
@@ -165,6 +169,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
             }
             invert_cursor();
         }
+        // Keys that wait are taken one per period; only a rest ends the pacing early.
         platform_.sleep_ms(key_period_ms);
     }
     print_text({}, LineEnd::Yes);
@@ -187,15 +192,10 @@ std::string Runtime::read_key() {
 }
 
 void Runtime::wait_key() {
-    constexpr int poll_period_ms = 9;
-    const std::uint64_t seen = keyboard_.presses();
-    while (keyboard_.presses() == seen) {
-        platform_.sleep_ms(poll_period_ms);
-    }
+    platform_.wait_for_press(keyboard_, keyboard_.presses(), KeyWait::Pause);
 }
 
 void Runtime::end_program() {
-    constexpr int poll_period_ms = 100;
     grid_.set_scrolling_rows(text_rows, text_rows);
     grid_.locate(text_rows, 1);
     screen_.modify([&](Picture& picture) {
@@ -204,8 +204,12 @@ void Runtime::end_program() {
     });
     print_text("Press any key to continue", LineEnd::No);
     keyboard_.discard_waiting();
-    while (!keyboard_.pop()) {
-        platform_.sleep_ms(poll_period_ms);
+    for (;;) {
+        const std::uint64_t seen = keyboard_.presses();
+        if (keyboard_.pop()) {
+            break;
+        }
+        platform_.wait_for_press(keyboard_, seen, KeyWait::EndMessage);
     }
     // The platform ends the process; the loop only tells the compiler that control stays here.
     for (;;) {

@@ -43,6 +43,7 @@ class Runtime {
     // Picture, palette and window.
     void open_screen();
     void set_resize_smoothing();
+    // Sleeps until the window exists, then moves it to the middle of the desktop.
     void centre_window();
     void set_window_title(std::string_view title);
     // Refused, changing nothing, unless 0 <= foreground <= 15 and 0 <= background <= 63.
@@ -56,14 +57,16 @@ class Runtime {
     void locate(int row, int column);
     // Code 7 pauses 250 ms, with the picture free for the presenter meanwhile.
     void print_text(std::string_view text, LineEnd line_end);
-    // Line entry at the cursor, one key every 10 ms, until Enter; then a line end.
+    // Line entry at the cursor, until Enter; then a line end. Keys that wait are taken one
+    // every 10 ms; with none waiting it sleeps until the next one comes and takes it at once.
     EntryValue input_value(EntryKind kind);
     // The oldest waiting key: "", one character, or character 0 and the scan code. Never
     // waits; yields the processor once.
     std::string read_key();
-    // Until a key is pressed after the call; the key stays waiting.
+    // Sleeps until a key is pressed after the call; the key stays waiting.
     void wait_key();
-    // "Press any key to continue" on row 27, then a key ends the process with status 0.
+    // "Press any key to continue" on row 27, then the next key, slept for, ends the process
+    // with status 0.
     [[noreturn]] void end_program();
 
     int foreground() const { return foreground_; }

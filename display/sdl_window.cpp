@@ -171,7 +171,7 @@ void SdlWindow::enable_resize_smoothing() {
     request([](Requests& r) { r.smoothing = true; });
 }
 
-bool SdlWindow::window_exists() { return window_exists_.load(std::memory_order_acquire); }
+void SdlWindow::wait_for_window() { window_exists_.wait(false, std::memory_order_acquire); }
 
 void SdlWindow::centre_window() {
     request([](Requests& r) { r.centre = true; });
@@ -224,6 +224,7 @@ std::optional<std::string> SdlWindow::create_window() {
     fit_to_desktop();
     presenter_->set_target(*frame_target_, frame_target_->layout());
     window_exists_.store(true, std::memory_order_release);
+    window_exists_.notify_all();
     return std::nullopt;
 }
 

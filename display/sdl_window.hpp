@@ -46,7 +46,7 @@ class SdlWindow final : public Platform {
 
     void open_window() override;
     void enable_resize_smoothing() override;
-    bool window_exists() override;
+    void wait_for_window() override;
     void centre_window() override;
     void set_title(const std::string& title) override;
     void sleep_ms(int duration_ms) override;

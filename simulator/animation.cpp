@@ -3,16 +3,17 @@
 #include <cmath>
 #include <optional>
 
+#include "simulator/canvas.hpp"
 #include "simulator/colour.hpp"
 #include "simulator/commands.hpp"
 #include "simulator/counting_loop.hpp"
 #include "simulator/front_panel.hpp"
 #include "simulator/marks.hpp"
 #include "simulator/parameters.hpp"
+#include "simulator/signal_plots.hpp"
 
 namespace simulator {
 
-using display::PointF;
 using display::Runtime;
 using namespace marks;
 
@@ -20,102 +21,58 @@ namespace {
 
 constexpr double full_turn = 6.283185308;
 
-constexpr int plot_axis_colour = 3;
-constexpr int plot_grid_colour = 7;
 constexpr int animation_text_colour = 7;
 
-void line(Runtime& runtime, PointF from, PointF to, int colour) {
-    runtime.draw_line(from, to, {.colour = colour});
-}
-
-void dotted_line(Runtime& runtime, PointF from, PointF to, int colour) {
-    runtime.draw_line(from, to, {.colour = colour, .style = dotted});
-}
-
-void draw_plot_highlight(const SimulatorState& s, Runtime& runtime) {
-    const double px = plot_position(s);
-    const int x_colour = colour_index(s.x_colour);
-    const int y_colour = colour_index(s.y_colour);
-    runtime.draw_circle(px, x_sample_y(s), 2, white);
-    runtime.draw_circle(px, y_sample_y(s), 2, white);
-    line(runtime, at(px, x_sample_y(s)), at(px, x_plot_centre), x_colour);
-    line(runtime, at(px, y_sample_y(s)), at(px, y_plot_centre), y_colour);
+void draw_plot_highlight(const SimulatorState& s, Canvas& canvas) {
+    draw_plot_spots(s, canvas);
+    draw_deflection_bars(s, canvas);
     const double x_dc_y = x_plot_centre - s.x_dc_level;
     const double y_dc_y = y_plot_centre - s.y_dc_level;
-    dotted_line(runtime, at(plot_start, x_dc_y), at(plot_start + plot_width, x_dc_y), x_colour);
-    dotted_line(runtime, at(plot_start, y_dc_y), at(plot_start + plot_width, y_dc_y), y_colour);
+    const double plot_end = plot_start + plot_width;
+    dotted_line(canvas, at(plot_start, x_dc_y), at(plot_end, x_dc_y), colour_index(s.x_colour));
+    dotted_line(canvas, at(plot_start, y_dc_y), at(plot_end, y_dc_y), colour_index(s.y_colour));
 }
 
-void draw_beam_spot(SimulatorState& s, Runtime& runtime) {
+void draw_beam_spot(SimulatorState& s, Canvas& canvas) {
     place_beam(s);
-
-    const int x_colour = colour_index(s.x_colour);
-    const int y_colour = colour_index(s.y_colour);
-    line(runtime, x_dc_point(s), x_beam_foot(s), x_colour);
-    line(runtime, y_dc_point(s), y_beam_foot(s), y_colour);
-    dotted_line(runtime, x_centre_foot(s), x_dc_point(s), x_colour);
-    dotted_line(runtime, y_dc_point(s), y_centre_foot(s), y_colour);
-    runtime.draw_circle(beam_spot_x(s), beam_spot_y(s), 5, white);
-}
-
-// Erasing on the plots cuts through their axes and grid, so both are drawn again every step.
-void redraw_plot_frame(SimulatorState& s, Runtime& runtime) {
-    const double h = s.plot_half_height;
-    line(runtime, {390, 100}, {610, 100}, plot_axis_colour);
-    line(runtime, {390, 260}, {610, 260}, plot_axis_colour);
-    line(runtime, at(plot_start, x_plot_centre - h), at(plot_start, x_plot_centre + h),
-         plot_axis_colour);
-    line(runtime, at(plot_start, y_plot_centre - h), at(plot_start, y_plot_centre + h),
-         plot_axis_colour);
-    counting_loop(s.grid_column, 2, 13, 1, [&] {
-        const double x = ((static_cast<double>(s.grid_column) - 1) * plot_width) / 12 + plot_start;
-        dotted_line(runtime, at(x, x_plot_centre - h), at(x, x_plot_centre + h), plot_grid_colour);
-        dotted_line(runtime, at(x, y_plot_centre - h), at(x, y_plot_centre + h), plot_grid_colour);
-    });
-    counting_loop(s.grid_row, 1, 11, 1, [&] {
-        const double offset = (2 * (static_cast<double>(s.grid_row) - 1) * h) / 10;
-        const double x_plot_y = (x_plot_centre - h) + offset;
-        const double y_plot_y = (y_plot_centre - h) + offset;
-        dotted_line(runtime, at(401, x_plot_y), at(600, x_plot_y), plot_grid_colour);
-        dotted_line(runtime, at(401, y_plot_y), at(600, y_plot_y), plot_grid_colour);
-    });
+    draw_edge_markers(s, canvas, Stroke::Solid);
+    dotted_line(canvas, x_centre_foot(s), x_dc_point(s), colour_index(s.x_colour));
+    dotted_line(canvas, y_dc_point(s), y_centre_foot(s), colour_index(s.y_colour));
+    canvas.draw_circle(beam_spot_x(s), beam_spot_y(s), 5, white);
 }
 
 // The white spots and the bars of the step go; the sample dots stay.
-void clean_up_plots(const SimulatorState& s, Runtime& runtime) {
-    const double px = plot_position(s);
-    runtime.draw_circle(px, x_sample_y(s), 2, black);
-    runtime.draw_circle(px, y_sample_y(s), 2, black);
-    line(runtime, at(px, x_sample_y(s)), at(px, x_plot_centre), black);
-    line(runtime, at(px, y_sample_y(s)), at(px, y_plot_centre), black);
-    runtime.draw_circle(px, x_sample_y(s), 1.2, colour_index(s.x_colour));
-    runtime.draw_circle(px, y_sample_y(s), 1.2, colour_index(s.y_colour));
+void clean_up_plots(const SimulatorState& s, Canvas& canvas) {
+    erase_plot_spots(s, canvas);
+    erase_deflection_bars(s, canvas);
+    draw_sample_dots(s, canvas);
 }
 
 // Turns the latest beam spot into a trace dot and takes its solid markers off the edges.
-void retire_beam_spot(const SimulatorState& s, Runtime& runtime) {
-    line(runtime, y_dc_point(s), y_beam_foot(s), crt_blue);
-    line(runtime, x_dc_point(s), x_beam_foot(s), crt_blue);
-    runtime.draw_circle(beam_spot_x(s), beam_spot_y(s), 5, crt_blue);
-    runtime.draw_circle(beam_spot_x(s), beam_spot_y(s), 2, trace_green);
+void retire_beam_spot(const SimulatorState& s, Canvas& canvas) {
+    line(canvas, y_dc_point(s), y_beam_foot(s), crt_blue);
+    line(canvas, x_dc_point(s), x_beam_foot(s), crt_blue);
+    canvas.draw_circle(beam_spot_x(s), beam_spot_y(s), 5, crt_blue);
+    canvas.draw_circle(beam_spot_x(s), beam_spot_y(s), 2, trace_green);
 }
 
 // One sample of both signals; names the stage to leave for, if a key asked for one.
-std::optional<Stage> animation_step(SimulatorState& s, Runtime& runtime) {
+std::optional<Stage> animation_step(SimulatorState& s, Runtime& runtime, Canvas& canvas) {
     s.plot_x = static_cast<float>(s.plot_x + plot_width / s.points_per_cycle);
     // The first step of a cycle has nothing to retire: the end of the previous cycle did it.
     if (s.phase != 0) {
-        retire_beam_spot(s, runtime);
+        retire_beam_spot(s, canvas);
     }
     busy_delay(s);
     set_text_colour(s, runtime, animation_text_colour);
     compute_sample(s);
-    draw_plot_highlight(s, runtime);
-    draw_beam_spot(s, runtime);
-    redraw_plot_frame(s, runtime);
-    clean_up_plots(s, runtime);
+    draw_plot_highlight(s, canvas);
+    draw_beam_spot(s, canvas);
+    // Erasing on the plots cuts through their axes and grid, so both are drawn again.
+    redraw_plot_frame(s, canvas);
+    clean_up_plots(s, canvas);
     busy_delay(s);
-    return check_key(s, runtime);
+    return check_key(s, runtime, canvas);
 }
 
 }  // namespace
@@ -123,7 +80,7 @@ std::optional<Stage> animation_step(SimulatorState& s, Runtime& runtime) {
 void compute_sample(SimulatorState& s) {
     const double scale = s.deflection_scale;
     const double phase = s.phase;
-    if (s.time_mode_on == 0) {
+    if (in_xy_mode(s)) {
         s.x_deflection =
             static_cast<float>((s.ux_j * 0.94) * scale +
                                (s.ux_n * 0.94) * scale * std::sin(s.fx * (phase + s.tetax_rad)));
@@ -147,13 +104,18 @@ void busy_delay(SimulatorState& state) {
     });
 }
 
-Stage run_animation(SimulatorState& s, Runtime& runtime) {
+Stage run_animation(SimulatorState& state, Runtime& runtime) {
+    RuntimeCanvas canvas(runtime);
+    return run_animation(state, runtime, canvas);
+}
+
+Stage run_animation(SimulatorState& s, Runtime& runtime, Canvas& canvas) {
     Stage next = Stage::End;
     counting_loop(s.cycle_index, 1, s.cycle_limit, 1, [&] {
         s.plot_x = 0;
         const double phase_step = full_turn / s.points_per_cycle;
         const bool cycle_done = counting_loop(s.phase, 0, full_turn, phase_step, [&] {
-            if (const auto leave = animation_step(s, runtime)) {
+            if (const auto leave = animation_step(s, runtime, canvas)) {
                 next = *leave;
                 return Pass::Leave;
             }
@@ -163,7 +125,7 @@ Stage run_animation(SimulatorState& s, Runtime& runtime) {
             return Pass::Leave;
         }
         s.plot_x = 0;
-        retire_beam_spot(s, runtime);
+        retire_beam_spot(s, canvas);
         return Pass::Next;
     });
     return next;

@@ -1,6 +1,7 @@
 #include "simulator/flow.hpp"
 
 #include "simulator/animation.hpp"
+#include "simulator/canvas.hpp"
 #include "simulator/colour.hpp"
 #include "simulator/front_panel.hpp"
 #include "simulator/parameters.hpp"
@@ -18,10 +19,8 @@ void start_up(SimulatorState& state, display::Runtime& runtime) {
     state.background_colour = 0;
     runtime.clear_screen();
     runtime.set_colour(15, colour_index(state.background_colour));
-    runtime.draw_line({0, 0}, {639, 0});
-    runtime.draw_line({639, 0}, {639, 349});
-    runtime.draw_line({639, 349}, {0, 349});
-    runtime.draw_line({0, 479}, {0, 0});
+    RuntimeCanvas canvas(runtime);
+    draw_picture_frame(canvas);
     state.parameters_entered = 0;
 }
 
@@ -29,7 +28,7 @@ Stage run_stage(Stage stage, SimulatorState& state, display::Runtime& runtime) {
     switch (stage) {
         case Stage::RestartPoint:
             draw_front_panel(state, runtime);
-            return state.parameters_entered == 0 ? Stage::ModeQuestion : Stage::ParameterDisplay;
+            return no_parameters_entered(state) ? Stage::ModeQuestion : Stage::ParameterDisplay;
         case Stage::ModeQuestion:
             return ask_mode(state, runtime);
         case Stage::XyEntry:
@@ -46,12 +45,20 @@ Stage run_stage(Stage stage, SimulatorState& state, display::Runtime& runtime) {
     runtime.end_program();
 }
 
-void run_simulator(SimulatorState& state, display::Runtime& runtime) {
-    start_up(state, runtime);
-    Stage stage = Stage::RestartPoint;
-    for (;;) {
+Stage run_stages(Stage first, SimulatorState& state, display::Runtime& runtime,
+                 const std::function<bool(Stage)>& go_on) {
+    Stage stage = first;
+    while (go_on(stage)) {
         stage = run_stage(stage, state, runtime);
     }
+    return stage;
+}
+
+void run_simulator(SimulatorState& state, display::Runtime& runtime) {
+    start_up(state, runtime);
+    run_stages(Stage::RestartPoint, state, runtime, [](Stage) { return true; });
+    // Every stage is allowed, so only the end, which does not return, leaves the stages.
+    runtime.end_program();
 }
 
 }  // namespace simulator

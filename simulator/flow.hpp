@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "display/runtime.hpp"
 #include "simulator/state.hpp"
 
@@ -24,6 +26,11 @@ void start_up(SimulatorState& state, display::Runtime& runtime);
 
 // Runs one stage and names the next.
 Stage run_stage(Stage stage, SimulatorState& state, display::Runtime& runtime);
+
+// The driver loop: the stages from `first` on, each one after `go_on` has allowed it; returns
+// the first stage that `go_on` refuses. The end does not return.
+Stage run_stages(Stage first, SimulatorState& state, display::Runtime& runtime,
+                 const std::function<bool(Stage)>& go_on);
 
 // The whole program: start-up, then the stages until the end, which does not return.
 [[noreturn]] void run_simulator(SimulatorState& state, display::Runtime& runtime);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/runtime.hpp"
+#include "simulator/canvas.hpp"
 #include "simulator/state.hpp"
 
 namespace simulator {
@@ -9,16 +10,20 @@ namespace simulator {
 // background colour.
 void draw_front_panel(SimulatorState& state, display::Runtime& runtime);
 
+// The white lines along the top, right and left edges of the picture and along y = 349, in the
+// current foreground colour; start-up draws them too.
+void draw_picture_frame(Canvas& canvas);
+
 // Where the two input jacks sit; the dialogue lights and dims them.
 inline constexpr double x_jack_centre_x = 80;
 inline constexpr double y_jack_centre_x = 180;
 inline constexpr double jack_centre_y = 255;
 
 // The three rings of a jack, outermost first.
-void draw_jack(display::Runtime& runtime, double centre_x, int colour);
+void draw_jack(Canvas& canvas, double centre_x, int colour);
 
 // The switch's frame and sawtooth in `colour`, then its white cross.
-void draw_mode_switch(display::Runtime& runtime, int colour);
+void draw_mode_switch(Canvas& canvas, int colour);
 
 // The text colour `foreground` on the state's background colour.
 void set_text_colour(const SimulatorState& state, display::Runtime& runtime, int foreground);

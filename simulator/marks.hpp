@@ -1,30 +1,19 @@
 #pragma once
 
-// Where the animation's marks stand, from the state as the latest step left it. The animation
-// draws them and the pause draws some of them again, so both take the geometry from here.
+// The animation's moving marks: where they stand, from the state as the latest step left it,
+// and the pieces they are drawn from. An animation step draws and erases them, and the pause
+// draws some of them again in its own order, so both build on what is here.
 
-#include <cstdint>
-
-#include "display/raster.hpp"
+#include "simulator/canvas.hpp"
+#include "simulator/signal_plots.hpp"
 #include "simulator/state.hpp"
 
 namespace simulator::marks {
-
-inline constexpr std::uint16_t dotted = 0x8888;
-
-inline constexpr double plot_start = 400;
-inline constexpr double plot_width = 200;
-inline constexpr double x_plot_centre = 100;
-inline constexpr double y_plot_centre = 260;
 
 inline constexpr int white = 15;
 inline constexpr int black = 0;
 inline constexpr int crt_blue = 1;
 inline constexpr int trace_green = 10;
-
-inline display::PointF at(double x, double y) {
-    return {static_cast<float>(x), static_cast<float>(y)};
-}
 
 // Places the beam for the current sample, with the markers' origin and end at the CRT's centre.
 inline void place_beam(SimulatorState& s) {
@@ -79,5 +68,19 @@ inline double beam_spot_x(const SimulatorState& s) { return s.beam_x; }
 inline double beam_spot_y(const SimulatorState& s) {
     return static_cast<double>(s.beam_y) + s.marker_end_y - s.marker_origin_y;
 }
+
+// Each piece draws on the x plot or edge first, then on the y one. Erasing draws the same
+// shape in black, the colour beneath the marks on the plots.
+
+// The white rings around the current sample.
+void draw_plot_spots(const SimulatorState& s, Canvas& canvas);
+void erase_plot_spots(const SimulatorState& s, Canvas& canvas);
+// The bars from the time axes to the current sample, in the channel colours.
+void draw_deflection_bars(const SimulatorState& s, Canvas& canvas);
+void erase_deflection_bars(const SimulatorState& s, Canvas& canvas);
+// The small rings in the channel colours that stay at every sample.
+void draw_sample_dots(const SimulatorState& s, Canvas& canvas);
+// The markers from the DC points to the beam's feet, in the channel colours.
+void draw_edge_markers(const SimulatorState& s, Canvas& canvas, Stroke stroke);
 
 }  // namespace simulator::marks

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/number_text.hpp"
+#include "simulator/canvas.hpp"
 #include "simulator/colour.hpp"
 #include "simulator/counting_loop.hpp"
 #include "simulator/front_panel.hpp"
@@ -24,14 +25,6 @@ struct Place {
     const char* label;
 };
 
-constexpr Place ux_j_place{20, 5, "Ux(j)= ", "Ux(j)="};
-constexpr Place ux_n_place{20, 15, "Ux(n)= ", "Ux(n)="};
-constexpr Place tetax_place{20, 25, "tetax= ", "tetax="};
-constexpr Place fx_place{20, 35, "fx= ", "fx="};
-constexpr Place uy_j_place{21, 5, "Uy(j)= ", "Uy(j)="};
-constexpr Place uy_n_place{21, 15, "Uy(n)= ", "Uy(n)="};
-constexpr Place tetay_place{21, 25, "tetay= ", "tetay="};
-constexpr Place fy_place{21, 35, "fy= ", "fy="};
 constexpr Place delay_place{22, 9, "Brzina animacije (0-1000): ", "Brzina animacije (0-1000):"};
 constexpr Place points_place{23, 7,
                              "Broj tacaka za jedan ciklus: ", "Broj tacaka za jedan ciklus:"};
@@ -43,6 +36,50 @@ constexpr int frequency_entry_blanks = 1;
 constexpr int display_blanks = 1;
 
 constexpr int parameter_colour = 9;
+
+// One input channel as the dialogue sees it: where its four values stand, the fields they go
+// to, its jack and its colour.
+struct Channel {
+    Place dc_place;
+    Place amplitude_place;
+    Place phase_place;
+    Place frequency_place;
+    float& dc_component;
+    float& amplitude;
+    float& degrees;
+    float& radians;
+    float& frequency;
+    double jack_centre_x;
+    int colour;
+};
+
+Channel x_channel(SimulatorState& s) {
+    return {{20, 5, "Ux(j)= ", "Ux(j)="},
+            {20, 15, "Ux(n)= ", "Ux(n)="},
+            {20, 25, "tetax= ", "tetax="},
+            {20, 35, "fx= ", "fx="},
+            s.ux_j,
+            s.ux_n,
+            s.tetax,
+            s.tetax_rad,
+            s.fx,
+            x_jack_centre_x,
+            colour_index(s.x_colour)};
+}
+
+Channel y_channel(SimulatorState& s) {
+    return {{21, 5, "Uy(j)= ", "Uy(j)="},
+            {21, 15, "Uy(n)= ", "Uy(n)="},
+            {21, 25, "tetay= ", "tetay="},
+            {21, 35, "fy= ", "fy="},
+            s.uy_j,
+            s.uy_n,
+            s.tetay,
+            s.tetay_rad,
+            s.fy,
+            y_jack_centre_x,
+            colour_index(s.y_colour)};
+}
 
 float ask_value(Runtime& runtime, const Place& place) {
     runtime.locate(place.row, place.column);
@@ -77,35 +114,45 @@ float in_radians(float degrees) {
 }
 
 // The phase and frequency of a channel, asked only when its amplitude is not 0.
-void enter_phase_and_frequency(Runtime& runtime, float amplitude, float& degrees, float& radians,
-                               float& frequency, const Place& phase_place,
-                               const Place& frequency_place) {
-    if (amplitude != 0) {
-        degrees = ask_value(runtime, phase_place);
+void enter_phase_and_frequency(Runtime& runtime, const Channel& c) {
+    if (c.amplitude != 0) {
+        c.degrees = ask_value(runtime, c.phase_place);
     } else {
-        degrees = 0;
+        c.degrees = 0;
     }
-    echo_value(runtime, phase_place, degrees, entry_blanks);
-    radians = in_radians(degrees);
+    echo_value(runtime, c.phase_place, c.degrees, entry_blanks);
+    c.radians = in_radians(c.degrees);
 
-    if (amplitude != 0) {
+    if (c.amplitude != 0) {
         do {
-            frequency = ask_value(runtime, frequency_place);
-        } while (frequency < 1);
+            c.frequency = ask_value(runtime, c.frequency_place);
+        } while (c.frequency < 1);
     } else {
-        frequency = 0;
+        c.frequency = 0;
     }
-    echo_value(runtime, frequency_place, frequency, frequency_entry_blanks);
+    echo_value(runtime, c.frequency_place, c.frequency, frequency_entry_blanks);
+}
+
+// Whether an amplitude equal to its bound is taken: the x channel asks it again, the y channel
+// takes it.
+enum class AtBound { AskedAgain, Taken };
+
+// A channel's four values, then its jack lit.
+void enter_channel(Runtime& runtime, Canvas& canvas, const Channel& c, AtBound at_bound) {
+    ask_until(runtime, c.dc_place, c.dc_component, [](float v) { return v <= 0.5f; });
+    const float bound = amplitude_bound(c.dc_component);
+    ask_until(runtime, c.amplitude_place, c.amplitude, [bound, at_bound](float v) {
+        return at_bound == AtBound::Taken ? v <= bound : v < bound;
+    });
+    enter_phase_and_frequency(runtime, c);
+    draw_jack(canvas, c.jack_centre_x, c.colour);
 }
 
 // The y channel, the delay and the points per cycle: the part both entries share.
-void enter_y_and_pace(SimulatorState& state, Runtime& runtime) {
-    ask_until(runtime, uy_j_place, state.uy_j, [](float v) { return v <= 0.5f; });
-    const float bound = amplitude_bound(state.uy_j);
-    ask_until(runtime, uy_n_place, state.uy_n, [bound](float v) { return v <= bound; });
-    enter_phase_and_frequency(runtime, state.uy_n, state.tetay, state.tetay_rad, state.fy,
-                              tetay_place, fy_place);
-    draw_jack(runtime, y_jack_centre_x, colour_index(state.y_colour));
+void enter_y_and_pace(SimulatorState& state, Runtime& runtime, Canvas& canvas) {
+    const Channel y = y_channel(state);
+    set_text_colour(state, runtime, y.colour);
+    enter_channel(runtime, canvas, y, AtBound::Taken);
 
     set_text_colour(state, runtime, parameter_colour);
     // A delay the counter cannot count to, or no points at all, would leave the animation
@@ -117,6 +164,30 @@ void enter_y_and_pace(SimulatorState& state, Runtime& runtime) {
 
 void show_value(Runtime& runtime, const Place& place, float value) {
     echo_value(runtime, place, value, display_blanks);
+}
+
+// A channel's four values, with its phase converted again, then its jack lit.
+void show_channel(Runtime& runtime, Canvas& canvas, const Channel& c) {
+    show_value(runtime, c.dc_place, c.dc_component);
+    show_value(runtime, c.amplitude_place, c.amplitude);
+    show_value(runtime, c.phase_place, c.degrees);
+    c.radians = in_radians(c.degrees);
+    show_value(runtime, c.frequency_place, c.frequency);
+    draw_jack(canvas, c.jack_centre_x, c.colour);
+}
+
+enum class Mode { Xy, Time };
+
+// What both entries begin with: the values shown are cleared only when the entry changes the
+// mode, then the mode is set and both jacks are dimmed.
+void begin_entry(SimulatorState& state, Runtime& runtime, Canvas& canvas, Mode mode) {
+    const bool changes_mode = mode == Mode::Xy ? in_time_mode(state) : in_xy_mode(state);
+    if (changes_mode) {
+        clear_parameter_area(state, runtime);
+    }
+    state.time_mode_on = mode == Mode::Xy ? 0 : 1;
+    draw_jack(canvas, x_jack_centre_x, 1);
+    draw_jack(canvas, y_jack_centre_x, 1);
 }
 
 }  // namespace
@@ -152,61 +223,35 @@ Stage ask_mode(SimulatorState& state, Runtime& runtime) {
 }
 
 Stage enter_xy_parameters(SimulatorState& state, Runtime& runtime) {
-    if (state.time_mode_on == 1) {
-        clear_parameter_area(state, runtime);
-    }
-    state.time_mode_on = 0;
-    draw_jack(runtime, x_jack_centre_x, 1);
-    draw_jack(runtime, y_jack_centre_x, 1);
+    RuntimeCanvas canvas(runtime);
+    begin_entry(state, runtime, canvas, Mode::Xy);
     state.parameters_entered = 1;
 
-    set_text_colour(state, runtime, colour_index(state.x_colour));
-    ask_until(runtime, ux_j_place, state.ux_j, [](float v) { return v <= 0.5f; });
-    const float bound = amplitude_bound(state.ux_j);
-    ask_until(runtime, ux_n_place, state.ux_n, [bound](float v) { return v < bound; });
-    enter_phase_and_frequency(runtime, state.ux_n, state.tetax, state.tetax_rad, state.fx,
-                              tetax_place, fx_place);
-    draw_jack(runtime, x_jack_centre_x, colour_index(state.x_colour));
-
-    set_text_colour(state, runtime, colour_index(state.y_colour));
-    enter_y_and_pace(state, runtime);
+    const Channel x = x_channel(state);
+    set_text_colour(state, runtime, x.colour);
+    enter_channel(runtime, canvas, x, AtBound::AskedAgain);
+    enter_y_and_pace(state, runtime, canvas);
     return Stage::RestartPoint;
 }
 
 Stage enter_time_parameters(SimulatorState& state, Runtime& runtime) {
-    if (state.time_mode_on == 0) {
-        clear_parameter_area(state, runtime);
-    }
-    state.time_mode_on = 1;
-    draw_jack(runtime, x_jack_centre_x, 1);
-    draw_jack(runtime, y_jack_centre_x, 1);
-    draw_mode_switch(runtime, colour_index(state.x_colour));
-
-    set_text_colour(state, runtime, colour_index(state.y_colour));
-    enter_y_and_pace(state, runtime);
+    RuntimeCanvas canvas(runtime);
+    begin_entry(state, runtime, canvas, Mode::Time);
+    draw_mode_switch(canvas, colour_index(state.x_colour));
+    enter_y_and_pace(state, runtime, canvas);
     state.parameters_entered = 1;
     return Stage::RestartPoint;
 }
 
 Stage show_parameters(SimulatorState& state, Runtime& runtime) {
+    RuntimeCanvas canvas(runtime);
     set_text_colour(state, runtime, colour_index(state.x_colour));
     clear_parameter_area(state, runtime);
-    if (state.time_mode_on != 1) {
-        show_value(runtime, ux_j_place, state.ux_j);
-        show_value(runtime, ux_n_place, state.ux_n);
-        show_value(runtime, tetax_place, state.tetax);
-        state.tetax_rad = in_radians(state.tetax);
-        show_value(runtime, fx_place, state.fx);
-        draw_jack(runtime, x_jack_centre_x, colour_index(state.x_colour));
+    if (!in_time_mode(state)) {
+        show_channel(runtime, canvas, x_channel(state));
     }
-
     set_text_colour(state, runtime, colour_index(state.y_colour));
-    show_value(runtime, uy_j_place, state.uy_j);
-    show_value(runtime, uy_n_place, state.uy_n);
-    show_value(runtime, tetay_place, state.tetay);
-    state.tetay_rad = in_radians(state.tetay);
-    show_value(runtime, fy_place, state.fy);
-    draw_jack(runtime, y_jack_centre_x, colour_index(state.y_colour));
+    show_channel(runtime, canvas, y_channel(state));
 
     set_text_colour(state, runtime, parameter_colour);
     show_value(runtime, delay_place, state.animation_delay);

@@ -52,4 +52,13 @@ struct SimulatorState {
     float grid_row = 0.0f;
 };
 
+// The mode fields are reals that the stages set to 0 or 1 only. Each test is exact, so a value
+// that is neither is not x-y mode and not time mode: the stage that reads it takes its other
+// branch.
+inline bool in_xy_mode(const SimulatorState& state) { return state.time_mode_on == 0; }
+inline bool in_time_mode(const SimulatorState& state) { return state.time_mode_on == 1; }
+inline bool no_parameters_entered(const SimulatorState& state) {
+    return state.parameters_entered == 0;
+}
+
 }  // namespace simulator

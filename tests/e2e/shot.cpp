@@ -1,6 +1,5 @@
 #include "shot.hpp"
 
-#include <array>
 #include <cstdio>
 
 #include "display/font.hpp"
@@ -10,42 +9,9 @@ namespace e2e {
 
 namespace {
 
-constexpr int first_printable = 32;
-constexpr int last_printable = 126;
-
 // The glyph rows that a cell at `row` shows as drawn; the frame line covers the first one
 // of the top row.
 int first_compared_line(int row) { return row == 1 ? 1 : 0; }
-
-constexpr std::size_t cell_pixels =
-    static_cast<std::size_t>(display::cell_width) * static_cast<std::size_t>(display::cell_height);
-using CellMap = std::array<bool, cell_pixels>;
-
-std::size_t pixel_in_cell(int line, int bit) {
-    return static_cast<std::size_t>(line) * static_cast<std::size_t>(display::cell_width) +
-           static_cast<std::size_t>(bit);
-}
-
-bool glyph_matches(const display::Glyph& glyph, const CellMap& lit, int row) {
-    for (int line = first_compared_line(row); line < display::cell_height; ++line) {
-        for (int bit = 0; bit < display::cell_width; ++bit) {
-            const bool on = ((glyph[static_cast<std::size_t>(line)] >> (7 - bit)) & 1) != 0;
-            if (on != lit[pixel_in_cell(line, bit)]) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-std::optional<char> match_glyph(const CellMap& lit, int row) {
-    for (int code = first_printable; code <= last_printable; ++code) {
-        if (glyph_matches(display::glyph(static_cast<std::uint8_t>(code)), lit, row)) {
-            return static_cast<char>(code);
-        }
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -77,35 +43,35 @@ Cell read_cell(const Shot& shot, int row, int column) {
     const int left = (column - 1) * display::cell_width;
     const int top = (row - 1) * display::cell_height;
     // A cell holds index 0 and at most one other colour, whichever way round.
+    const int first_line = first_compared_line(row);
     int other = 0;
-    std::array<int, cell_pixels> indices{};
-    for (int line = first_compared_line(row); line < display::cell_height; ++line) {
-        for (int bit = 0; bit < display::cell_width; ++bit) {
-            const int index = index_at(shot, left + bit, top + line);
-            if (index < 0 || (index != 0 && other != 0 && index != other)) {
-                return cell;
-            }
-            if (index != 0) {
-                other = index;
-            }
-            indices[pixel_in_cell(line, bit)] = index;
+    bool readable = true;
+    const display::Glyph lit = display::cell_glyph([&](int bit, int line) {
+        if (line < first_line) {
+            return false;
         }
-    }
-    cell.colour = other;
-    CellMap lit{};
-    for (std::size_t i = 0; i < lit.size(); ++i) {
-        lit[i] = indices[i] != 0;
-    }
-    if (const auto c = match_glyph(lit, row)) {
-        cell.character = *c;
-        cell.known = true;
+        const int index = index_at(shot, left + bit, top + line);
+        if (index < 0 || (index != 0 && other != 0 && index != other)) {
+            readable = false;
+        } else if (index != 0) {
+            other = index;
+        }
+        return index != 0;
+    });
+    if (!readable) {
         return cell;
     }
-    for (auto& on : lit) {
-        on = !on;
+    cell.colour = other;
+    display::Glyph unlit = lit;
+    for (auto& line : unlit) {
+        line = static_cast<std::uint8_t>(~line);
     }
-    if (const auto c = match_glyph(lit, row)) {
-        cell.character = *c;
+    if (const auto c = display::character_shown(lit, display::printable_ascii, first_line)) {
+        cell.character = static_cast<char>(*c);
+        cell.known = true;
+    } else if (const auto inverse =
+                   display::character_shown(unlit, display::printable_ascii, first_line)) {
+        cell.character = static_cast<char>(*inverse);
         cell.known = true;
         cell.inverted = true;
     }

@@ -2,29 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <vector>
 
-#include "simulator/marks.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
 using simulator::Stage;
+using simulator_testing::ellipse;
 using simulator_testing::Outcome;
+using simulator_testing::rounded;
 using simulator_testing::Signals;
 using simulator_testing::Simulation;
 using simulator_testing::SimulatorRun;
 using simulator_testing::Stop;
 
 using Animation = SimulatorRun;
-
-double plot_position(const Simulation& run) { return simulator::marks::plot_position(run.state); }
-
-int rounded(double value) { return static_cast<int>(std::lround(value)); }
-
-const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
 
 TEST(AnimationSteps, CyclesHaveTheirCountOfSteps) {
     struct Case {
@@ -46,12 +40,12 @@ TEST(AnimationSteps, CyclesHaveTheirCountOfSteps) {
                 throw Stop{};
             }
             ++cycle_steps;
-            last_position = plot_position(run);
+            last_position = run.plot_position();
         };
         ASSERT_EQ(run.animate(), Outcome::Stopped);
         EXPECT_EQ(cycle_steps, c.steps);
         EXPECT_NEAR(last_position, c.last_plot_position, 0.01);
-        EXPECT_NEAR(plot_position(run), 400, 1e-4) << "the next cycle starts at the left end";
+        EXPECT_NEAR(run.plot_position(), 400, 1e-4) << "the next cycle starts at the left end";
     }
 }
 
@@ -66,7 +60,7 @@ TEST_F(Animation, RetiresTheBeamSpotAfterEveryStepButNotBeforeACycle) {
     at_step = [&] {
         switch (steps) {
             case 1:
-                EXPECT_EQ(plot_position(*this), 400);
+                EXPECT_EQ(plot_position(), 400);
                 EXPECT_FALSE(crt_area_holds(10)) << "no trace dot before the first retire";
                 expect_pixels({{"beam spot at the top", 175, 21, 15}});
                 break;
@@ -78,7 +72,7 @@ TEST_F(Animation, RetiresTheBeamSpotAfterEveryStepButNotBeforeACycle) {
                 break;
             case 5:
                 EXPECT_EQ(state.cycle_index, 2);
-                EXPECT_EQ(plot_position(*this), 400);
+                EXPECT_EQ(plot_position(), 400);
                 expect_pixels({{"last spot of the cycle erased", 36, 130, 1},
                                {"and left as a trace dot", 33, 130, 10},
                                {"the new cycle's spot", 175, 21, 15}});
@@ -122,7 +116,7 @@ TEST(AnimationSteps, SamplesLandWhereTheSignalsPutThem) {
         EXPECT_NEAR(run.state.beam_y, c.beam_y, 1e-3);
         const int x = rounded(c.beam_x);
         const int y = rounded(c.beam_y);
-        const int px = rounded(plot_position(run));
+        const int px = rounded(run.plot_position());
         const int sample_y = rounded(260 - run.state.y_deflection);
         run.expect_pixels({{"beam spot, right", x + 5, y, 15},
                            {"beam spot, bottom", x, y + 4, 15},

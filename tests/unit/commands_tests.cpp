@@ -2,34 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "simulator/marks.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
 using simulator::Stage;
+using simulator_testing::ellipse;
 using simulator_testing::Outcome;
-using simulator_testing::Signals;
+using simulator_testing::rounded;
 using simulator_testing::Simulation;
 using simulator_testing::SimulatorRun;
 using simulator_testing::Stop;
 
 using Commands = SimulatorRun;
-
-int rounded(double value) { return static_cast<int>(std::lround(value)); }
-
-const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
-
-std::string key_text(display::Key key) {
-    if (key.character != 0) {
-        return std::string(1, static_cast<char>(key.character));
-    }
-    return std::string{'\0', static_cast<char>(key.scan_code)};
-}
 
 TEST_F(Commands, OnlyTheExactLowerCaseKeysCount) {
     const std::vector<display::Key> ignored = {
@@ -52,12 +40,10 @@ TEST_F(Commands, OnlyTheExactLowerCaseKeysCount) {
         }
     };
     ASSERT_EQ(animate(), Outcome::Stopped);
-    std::vector<std::string> expected;
-    expected.reserve(ignored.size() + 1);
-    for (const auto key : ignored) {
-        expected.push_back(key_text(key));
-    }
-    expected.push_back("");
+    // A special key reads as character 0 and its scan code: 72 for up, 59 for F1.
+    const std::vector<std::string> expected = {
+        "G", "T", "P", "Q", std::string{'\0', 72}, std::string{'\0', 59}, "x", "",
+    };
     EXPECT_EQ(read, expected);
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(stages,
@@ -121,7 +107,7 @@ TEST(CommandKeys, GAndTStartTheirEntryFromEitherMode) {
                                                   Stage::ParameterDisplay, Stage::Animation}));
         EXPECT_EQ(run.state.time_mode_on, c.entry == Stage::TimeEntry ? 1 : 0);
         EXPECT_EQ(run.state.cycle_index, 1) << "a fresh animation";
-        EXPECT_EQ(simulator::marks::plot_position(run.state), 400);
+        EXPECT_EQ(run.plot_position(), 400);
         EXPECT_FALSE(run.crt_area_holds(10)) << "the restart cleared the old trace";
         run.expect_pixels({{"mode switch", 275, 250, c.switch_colour}});
     }
@@ -135,7 +121,7 @@ TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
     int x_sample = 0;
     int y_sample = 0;
     at_pause = [&] {
-        paused_px = simulator::marks::plot_position(state);
+        paused_px = plot_position();
         x_sample = rounded(100 - state.x_deflection);
         y_sample = rounded(260 - state.y_deflection);
         const int px = rounded(paused_px);
@@ -166,7 +152,7 @@ TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {
     ASSERT_EQ(animate(), Outcome::Stopped);
     EXPECT_EQ(pause_steps, std::vector<int>{4});
     EXPECT_EQ(state.cycle_index, 2);
-    EXPECT_NEAR(simulator::marks::plot_position(state), 400, 1e-9);
+    EXPECT_NEAR(plot_position(), 400, 1e-9);
     expect_pixels({{"the cycle's last spot retired", 33, 130, 10}});
 }
 

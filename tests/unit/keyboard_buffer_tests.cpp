@@ -109,10 +109,10 @@ TEST_F(Keys, ReadKeyGivesTheOldestKeyAndNeverWaits) {
 
 TEST_F(Keys, WaitKeyEndsOnlyOnAKeyPressedAfterTheCall) {
     keys.push({'x', 45});
-    platform.press({'q', 16}, 20);
+    platform.press_at_ms({'q', 16}, 180);
     runtime.wait_key();
     EXPECT_FALSE(platform.keys_pending());
-    EXPECT_GE(platform.elapsed_ms(), 20u * 9u) << "looked every 9 ms until the q came";
+    EXPECT_EQ(platform.elapsed_ms(), 180u) << "ended as the q came, not on the x, nor later";
     EXPECT_EQ(runtime.read_key(), "x") << "the older key first";
     EXPECT_EQ(runtime.read_key(), "q");
 }
@@ -131,7 +131,7 @@ TEST_F(Keys, EndProgramShowsTheMessageOnRow27AndEndsOnTheNextKey) {
     runtime.draw_line({0, 0}, {639, 379}, {.colour = 1, .form = display::LineForm::FilledBox});
     runtime.locate(10, 10);
     keys.push({'q', 16});  // waiting already: thrown away
-    platform.press({'a', 30}, 12);
+    platform.press_at_ms({'a', 30}, 1200);
     try {
         runtime.end_program();
         FAIL() << "end_program returned";
@@ -139,7 +139,7 @@ TEST_F(Keys, EndProgramShowsTheMessageOnRow27AndEndsOnTheNextKey) {
         EXPECT_EQ(ended.status, 0);
     }
     EXPECT_FALSE(platform.keys_pending());
-    EXPECT_GE(platform.elapsed_ms(), 12u * 100u) << "the waiting q did not end it";
+    EXPECT_EQ(platform.elapsed_ms(), 1200u) << "the waiting q did not end it; the a did, at once";
 
     const auto p =
         runtime.screen().read([](const display::Picture& picture) { return picture.pixels; });

@@ -262,6 +262,7 @@ struct TimedPlatform final : display::HeadlessPlatform {
     using HeadlessPlatform::HeadlessPlatform;
     std::vector<int> sleeps_ms;
     int yields = 0;
+    int waits = 0;
     void sleep_ms(int duration_ms) override {
         sleeps_ms.push_back(duration_ms);
         HeadlessPlatform::sleep_ms(duration_ms);
@@ -269,6 +270,11 @@ struct TimedPlatform final : display::HeadlessPlatform {
     void yield() override {
         ++yields;
         HeadlessPlatform::yield();
+    }
+    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen,
+                        display::KeyWait kind) override {
+        ++waits;
+        HeadlessPlatform::wait_for_press(keys, seen, kind);
     }
 };
 
@@ -283,11 +289,11 @@ TEST(EntryTiming, OneKeyEveryTenMillisecondsAndCodeSevenPauses) {
     platform.press({0, 72});  // left waiting: the entry has ended
     EXPECT_EQ(runtime.input_value(EntryKind::Text).text, "a");
 
-    // One look at the buffer per read_key, 10 ms between looks, 250 ms for the 7 right after
-    // the look that found it, and nothing after the look that found Enter.
-    std::vector<int> expected(static_cast<std::size_t>(platform.yields - 1), 10);
-    expected.insert(expected.begin(), 250);
-    EXPECT_EQ(platform.sleeps_ms, expected);
+    // One look at the buffer per read_key. 10 ms after each look that found a key, and 250 ms
+    // before that for the 7; nothing after the look that found Enter. Every other look, one
+    // that found nothing, waited for the next key instead of sleeping.
+    EXPECT_EQ(platform.sleeps_ms, (std::vector<int>{250, 10, 10}));
+    EXPECT_EQ(platform.yields, 3 + platform.waits);
     EXPECT_EQ(runtime.read_key(), std::string({'\0', 72}));
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,9 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
     return all;
 }
 
-float in_radians(float degrees) {
-    return static_cast<float>(static_cast<double>(degrees) * 3.141592654 / 180);
-}
+// 30 and 45 degrees in radians, pi/6 and pi/4, rounded to single precision.
+constexpr float thirty_degrees = 0.523598790f;
+constexpr float forty_five_degrees = 0.785398185f;
 
 TEST_F(Parameters, ModeQuestionOffersBothModes) {
     ASSERT_EQ(run(), Outcome::Waiting);
@@ -257,8 +256,8 @@ TEST_F(Parameters, DisplayShowsTheValuesWithOneBlankAndLightsTheJacks) {
                             Colour{21, 35, 13}, Colour{22, 9, 9}, Colour{23, 7, 9}}) {
         EXPECT_EQ(text_colour_at(c.row, c.column), c.colour) << c.row << ", " << c.column;
     }
-    EXPECT_EQ(state.tetax_rad, in_radians(30));
-    EXPECT_EQ(state.tetay_rad, in_radians(45));
+    EXPECT_EQ(state.tetax_rad, thirty_degrees);
+    EXPECT_EQ(state.tetay_rad, forty_five_degrees);
     expect_pixels({{"X jack lit", 75, 255, 12},
                    {"Y jack lit", 175, 255, 13},
                    {"switch in x-y colouring", 275, 250, 1}});
@@ -276,7 +275,7 @@ TEST_F(Parameters, TimeEntryLeavesTheXChannelAlone) {
     EXPECT_EQ(state.ux_j, 0.3f);
     EXPECT_EQ(state.ux_n, 0.5f);
     EXPECT_EQ(state.tetax, 30);
-    EXPECT_EQ(state.tetax_rad, in_radians(30));
+    EXPECT_EQ(state.tetax_rad, thirty_degrees);
     EXPECT_EQ(state.fx, 2);
     EXPECT_EQ(area_row(20), blank_row);
     EXPECT_EQ(text_at(21, 5, 37), "Uy(j)= .1 Uy(n)= .5 tetay= 0  fy= 1  ");
@@ -312,8 +311,8 @@ TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
         EXPECT_EQ(run.state.time_mode_on, c.key == 't' ? 1 : 0);
         run.expect_pixels({{"X jack unlit", 75, 255, 1}, {"Y jack unlit", 175, 255, 1}});
         EXPECT_EQ(run.text_at(c.key == 'g' ? 20 : 21, 5, 7), c.key == 'g' ? "Ux(j)= " : "Uy(j)= ");
-        const int beam_x = static_cast<int>(std::lround(run.state.beam_x));
-        const int beam_y = static_cast<int>(std::lround(run.state.beam_y));
+        const int beam_x = simulator_testing::rounded(run.state.beam_x);
+        const int beam_y = simulator_testing::rounded(run.state.beam_y);
         run.expect_pixels({{"the last beam spot stays", beam_x + 5, beam_y, 15}});
     }
 }

@@ -63,7 +63,7 @@ TEST_F(Drawing, OpenScreenStartsAfreshAndClearScreenBlanksEverything) {
 TEST_F(Drawing, CentreWindowWaitsForTheWindow) {
     EXPECT_THROW(runtime.centre_window(), display::ScriptExhausted);
     EXPECT_FALSE(platform.centred()) << "must not move a window that is not there";
-    EXPECT_EQ(platform.elapsed_ms() % 100, 0u) << "looks every 100 ms";
+    EXPECT_EQ(platform.polls(), 0u) << "waited for it without looking on a timer";
     runtime.open_screen();
     runtime.centre_window();
     EXPECT_TRUE(platform.centred());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
 #include "simulator/flow.hpp"
+#include "simulator/marks.hpp"
 #include "simulator/state.hpp"
 
 namespace simulator_testing {
@@ -23,7 +25,7 @@ namespace simulator_testing {
 using simulator::SimulatorState;
 using simulator::Stage;
 
-// A headless platform that calls back at every key read and every sleep.
+// A headless platform that calls back at every key read, every sleep and every wait for a key.
 class ObservedPlatform : public display::HeadlessPlatform {
   public:
     using HeadlessPlatform::HeadlessPlatform;
@@ -31,6 +33,8 @@ class ObservedPlatform : public display::HeadlessPlatform {
     // After the scripted keys due at this poll have arrived, before the read takes one.
     std::function<void()> on_key_read;
     std::function<void(int)> on_sleep;
+    // As the wait begins, before any key has come.
+    std::function<void(display::KeyWait)> on_wait;
 
     void yield() override {
         HeadlessPlatform::yield();
@@ -43,6 +47,13 @@ class ObservedPlatform : public display::HeadlessPlatform {
         if (on_sleep) {
             on_sleep(duration_ms);
         }
+    }
+    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen,
+                        display::KeyWait kind) override {
+        if (on_wait) {
+            on_wait(kind);
+        }
+        HeadlessPlatform::wait_for_press(keys, seen, kind);
     }
 };
 
@@ -70,6 +81,12 @@ struct Signals {
     float ux_j = 0, ux_n = 0, tetax = 0, fx = 0;
     float uy_j = 0, uy_n = 0, tetay = 0, fy = 0;
 };
+
+// Equal amplitudes a quarter turn apart: an ellipse across the CRT area.
+inline const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
+
+// The pixel a coordinate falls on, halves away from zero.
+inline int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 // One run of the simulator: a table of cases makes one per case.
 class Simulation {
@@ -101,16 +118,13 @@ class Simulation {
         platform.on_key_read = [this] {
             if (stage == Stage::Animation) {
                 ++steps;
-                in_pause_ = false;
                 if (at_step) {
                     at_step();
                 }
             }
         };
-        platform.on_sleep = [this](int duration_ms) {
-            constexpr int pause_poll_ms = 9;
-            if (stage == Stage::Animation && duration_ms == pause_poll_ms && !in_pause_) {
-                in_pause_ = true;
+        platform.on_wait = [this](display::KeyWait kind) {
+            if (kind == display::KeyWait::Pause) {
                 ++pauses;
                 pause_steps.push_back(steps);
                 if (at_pause) {
@@ -149,18 +163,19 @@ class Simulation {
     // From the restart point into the animation, with the state as `entered` left it.
     Outcome animate() { return run_from(Stage::RestartPoint); }
 
-    // The stages from `first` on, with the state as it stands: the driver loop of the program,
-    // kept here so that the run knows which stage it is in.
+    // The stages from `first` on, with the state as it stands, through the program's driver
+    // loop; the run keeps track of the stage it is in.
     Outcome run_from(Stage first) {
-        stage = first;
         try {
-            for (;;) {
-                if (stop_before && stage == *stop_before && !stages.empty()) {
-                    return Outcome::Stopped;
+            simulator::run_stages(first, state, runtime, [this](Stage next) {
+                stage = next;
+                if (stop_before && next == *stop_before && !stages.empty()) {
+                    return false;
                 }
-                stages.push_back(stage);
-                stage = simulator::run_stage(stage, state, runtime);
-            }
+                stages.push_back(next);
+                return true;
+            });
+            return Outcome::Stopped;
         } catch (const display::ProgramEnded&) {
             return Outcome::Ended;
         } catch (const display::ScriptExhausted&) {
@@ -251,6 +266,9 @@ class Simulation {
     // The 37 cells of a row of the parameter area.
     std::string area_row(int row) { return text_at(row, 5, 37); }
 
+    // The time-axis position of the latest sample on the signal plots.
+    double plot_position() const { return simulator::marks::plot_position(state); }
+
     bool crt_area_holds(int colour) {
         const display::Picture p = picture();
         for (int y = 15; y <= 245; ++y) {
@@ -271,26 +289,12 @@ class Simulation {
     static int first_pixel_row(int row) { return row == 1 ? 1 : 0; }
 
     static char character_in_cell(const display::Picture& p, int row, int column) {
-        display::Glyph shown{};
-        const int top = first_pixel_row(row);
-        for (int y = top; y < display::cell_height; ++y) {
-            for (int x = 0; x < display::cell_width; ++x) {
-                if (p.at(cell_x(column) + x, cell_y(row) + y) != 0) {
-                    shown[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
-                }
-            }
-        }
-        for (int code = 32; code < 127; ++code) {
-            display::Glyph expected = display::glyph(static_cast<std::uint8_t>(code));
-            std::fill_n(expected.begin(), top, std::uint8_t{0});
-            if (expected == shown) {
-                return static_cast<char>(code);
-            }
-        }
-        return '?';
+        const display::Glyph shown = display::cell_glyph(
+            [&](int x, int y) { return p.at(cell_x(column) + x, cell_y(row) + y) != 0; });
+        const auto code =
+            display::character_shown(shown, display::printable_ascii, first_pixel_row(row));
+        return code ? static_cast<char>(*code) : '?';
     }
-
-    bool in_pause_ = false;
 };
 
 class SimulatorRun : public ::testing::Test, public Simulation {};

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -38,20 +39,14 @@ struct Text : ::testing::Test {
 // The character whose glyph fills the cell at (row, column) in `colour` with index 0 around
 // it, or -1 when the cell shows no glyph that way.
 int character_at(const Picture& p, int row, int column, std::uint8_t colour) {
-    for (int code = 0; code < 256; ++code) {
-        const display::Glyph& g = display::glyph(static_cast<std::uint8_t>(code));
-        bool same = true;
-        for (int r = 0; r < 14 && same; ++r) {
-            for (int c = 0; c < 8 && same; ++c) {
-                const bool ink = (g[r] & (0x80 >> c)) != 0;
-                same = p.at((column - 1) * 8 + c, (row - 1) * 14 + r) == (ink ? colour : 0);
-            }
-        }
-        if (same) {
-            return code;
-        }
-    }
-    return -1;
+    bool other_colour = false;
+    const display::Glyph shown = display::cell_glyph([&](int x, int y) {
+        const int index = p.at((column - 1) * 8 + x, (row - 1) * 14 + y);
+        other_colour = other_colour || (index != colour && index != 0);
+        return index == colour;
+    });
+    const auto code = display::character_shown(shown, display::every_code);
+    return code && !other_colour ? *code : -1;
 }
 
 TEST(Font, GlyphsFollowThePcCharacterSet) {
@@ -74,6 +69,31 @@ TEST(Font, GlyphsFollowThePcCharacterSet) {
     EXPECT_NE(display::glyph(130), display::glyph('e')) << "e acute is not e";
     EXPECT_NE(display::glyph(130), display::glyph(0));
     EXPECT_NE(display::glyph(1), display::Glyph{}) << "the smiling face of code 1";
+}
+
+TEST(Font, CellsReadBackAsTheCharacterTheirGlyphShows) {
+    display::Glyph covered_top = display::glyph('A');
+    covered_top[0] = 0xFF;
+    struct Case {
+        const char* name;
+        display::Glyph shown;
+        display::CodeRange codes;
+        int first_row;
+        std::optional<std::uint8_t> character;
+    };
+    const Case cases[] = {
+        {"a letter", display::glyph('A'), display::printable_ascii, 0, 'A'},
+        {"a blank among printable characters", {}, display::printable_ascii, 0, ' '},
+        {"a blank among every code is code 0", {}, display::every_code, 0, 0},
+        {"e acute outside printable ASCII", display::glyph(130), display::printable_ascii, 0, {}},
+        {"e acute among every code", display::glyph(130), display::every_code, 0, 130},
+        {"a covered top row is not compared", covered_top, display::printable_ascii, 1, 'A'},
+        {"unless it is asked to be", covered_top, display::printable_ascii, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::character_shown(c.shown, c.codes, c.first_row), c.character);
+    }
 }
 
 TEST_F(Text, ACharacterPaintsItsWholeCell) {
