@@ -6,7 +6,7 @@ set -euo pipefail
 run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
     xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy
-    xdotool x11-apps openbox dpkg-dev file desktop-file-utils appstream)
+    xdotool x11-apps openbox x11-xkb-utils xkb-data dpkg-dev file desktop-file-utils appstream)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
