@@ -14,7 +14,8 @@ out=build-web-tests
 # Debian's emcc runs its JavaScript tools on the machine's node, which finds Debian's acorn only
 # when told where its modules are.
 acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package\.json$')
-export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+export NODE_PATH
 node=$(command -v node)
 
 cmake -S "$root" -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON \
