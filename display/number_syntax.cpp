@@ -1,10 +1,11 @@
 #include "display/number_syntax.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
-#include <system_error>
+
+#include "display/c_locale.hpp"
 
 namespace display {
 
@@ -188,13 +189,18 @@ std::optional<float> read_whole_text(std::string_view text) {
     if (parts->whole.empty() && parts->fraction.empty()) {
         return 0.0f;
     }
+    // strtof rounds once, from the decimal text to single precision; strtod and a cast would
+    // round twice. It needs the text ended by a NUL, and the C locale for its point.
+    const std::string readable(parts->readable);
+    char* end = nullptr;
     float value = 0.0f;
-    const std::string_view readable = parts->readable;
-    const auto result = std::from_chars(readable.data(), readable.data() + readable.size(), value);
+    {
+        const ScopedCLocale c_locale;
+        value = std::strtof(readable.c_str(), &end);
+    }
     // Within the range by its first seven digits, a number may still round past the largest
     // value: 3.4028236E38 would become infinite.
-    if (result.ec != std::errc{} || result.ptr != readable.data() + readable.size() ||
-        !std::isfinite(value)) {
+    if (end != readable.c_str() + readable.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

@@ -3,9 +3,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "display/c_locale.hpp"
 
 namespace display {
 
@@ -24,13 +27,16 @@ std::string number_text(float value) {
     }
     // Seven correctly rounded digits of the widened value, read back from "-d.dddddde-XX":
     // rounding once, from the exact binary value, is what keeps 9.9999996E-9 from printing
-    // with the exponent of its unrounded form.
+    // with the exponent of its unrounded form. The C library rounds correctly; in the C locale
+    // its point is a point.
     std::array<char, 32> buffer{};
-    const auto written =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
-                      std::chars_format::scientific, significant_digits - 1);
-    const std::string_view form(buffer.data(),
-                                static_cast<std::size_t>(written.ptr - buffer.data()));
+    int written = 0;
+    {
+        const ScopedCLocale c_locale;
+        written = std::snprintf(buffer.data(), buffer.size(), "%.*e", significant_digits - 1,
+                                static_cast<double>(value));
+    }
+    const std::string_view form(buffer.data(), static_cast<std::size_t>(written));
     const bool negative = form.front() == '-';
     const std::string_view unsigned_form = form.substr(negative ? 1 : 0);
     std::string digits;

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program needs to build and run ("run"), or to build and run
-# every test and benchmark ("test"). Installs only what is missing; uses sudo when not root.
+# Installs the Debian packages the program needs to build and run ("run"), to build and run
+# every test and benchmark ("test"), or to build the core's unit tests with Emscripten and run
+# them under node ("web"). Installs only what is missing; uses sudo when not root.
 set -euo pipefail
 
 run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
     xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy
-    xdotool x11-apps openbox x11-xkb-utils xkb-data dpkg-dev file desktop-file-utils appstream)
+    xdotool x11-apps openbox x11-xkb-utils xkb-data dpkg-dev file desktop-file-utils appstream locales)
+# GoogleTest comes as sources, built with emcc like the tests; the font converter is built
+# with the host's compiler.
+web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest)
+# The end-to-end entry tests run once more in this locale, which writes a decimal comma.
+test_locale=sr_RS.UTF-8
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    web) wanted=("${web_packages[@]}") ;;
+    *) echo "usage: $0 [run|test|web]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -20,12 +27,18 @@ for package in "${wanted[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${as_root[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Generated once; `locale -a` lists it as sr_RS.utf8.
+if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qx 'sr_RS\.utf8'; then
+    echo "Generating the locale $test_locale"
+    "${as_root[@]}" localedef -i sr_RS -f UTF-8 "$test_locale"
+fi
