@@ -314,8 +314,18 @@ void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
         return;
     }
     full_screen_deadline_.reset();
-    if (full_screen_ && !is_full_screen(window_)) {
-        toggle_full_screen();
+    if (!full_screen_ || is_full_screen(window_)) {
+        return;
+    }
+    toggle_full_screen();
+    // SDL took the screen's size for the window's meanwhile, and may keep it: it is told the
+    // size the window kept, and the size events it sent on its own are of no weight.
+    if (const auto kept = real_size(window_)) {
+        Size believed;
+        SDL_GetWindowSize(window_, &believed.width, &believed.height);
+        if (believed != *kept) {
+            SDL_SetWindowSize(window_, kept->width, kept->height);
+        }
     }
 }
 
@@ -330,7 +340,8 @@ void SdlWindow::on_resized(int width, int height) {
     if (!smoothing_ || full_screen_) {
         return;
     }
-    shape_.on_resized({width, height}, std::chrono::steady_clock::now());
+    shape_.on_resized(real_size(window_).value_or(Size{width, height}),
+                      std::chrono::steady_clock::now());
 }
 
 void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {

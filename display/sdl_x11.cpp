@@ -194,6 +194,18 @@ void ask_for_size(SDL_Window* window, Size size) {
     XFlush(x11->display);
 }
 
+std::optional<Size> real_size(SDL_Window* window) {
+    const auto x11 = x11_of(window);
+    if (!x11) {
+        return std::nullopt;
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    return Size{attributes.width, attributes.height};
+}
+
 std::optional<std::string> colour_problem(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {

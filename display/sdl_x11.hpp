@@ -30,6 +30,10 @@ bool is_full_screen(SDL_Window* window);
 // that the picture is never shown at a size that a window manager refused.
 void ask_for_size(SDL_Window* window, Size size);
 
+// The drawing area's size as the X server has it: SDL takes a full screen's size for granted
+// when it asks for one, even where nothing gives it. Nothing off X11.
+std::optional<Size> real_size(SDL_Window* window);
+
 // Nothing when the window can show RGB pixels; else what keeps it from it.
 std::optional<std::string> colour_problem(SDL_Window* window);
 

@@ -245,47 +245,73 @@ TEST(RefusedCorrection, ShowsTheWholePictureBetweenBlackBars) {
     EXPECT_TRUE(desktop.close());
 }
 
-// Full screen is the window manager's to give; without one, SDL drew for the screen's size in
-// the window and only the picture's corner showed, and the next switch grew the window.
+// Full screen is the window manager's to give. Without one, SDL drew for the screen's size in
+// the window and only the picture's corner showed, and the next switch grew the window; a
+// manager may also say that it gives full screen and then not give it.
 TEST(WithoutWindowManager, FullScreenKeysLeaveTheWindowAndThePictureAsTheyAre) {
-    Desktop desktop;
-    ASSERT_TRUE(start_desktop(desktop, "1280x1024x24", Manager::Nothing));
-    Session& session = *desktop.session;
-    XConnection& x = session.x();
-    ASSERT_TRUE(session.wait_for(
-        [](const Shot& shot) {
-            return shot.width == picture_width && shot.height == picture_height && asks_mode(shot);
-        },
-        patience(10)));
-    const Shot before = session.last();
-    const auto placed = x.geometry(session.window());
-    for (int i = 0; i < 2; ++i) {
-        session.press(SpecialKey::F11);
-        session.press(SpecialKey::Enter, Held::Alt);
+    struct Claim {
+        const char* name;
+        bool claims_full_screen;
+    };
+    for (const Claim claim : {Claim{"nothing claims to give full screen", false},
+                              Claim{"a manager claims to and does not", true}}) {
+        SCOPED_TRACE(claim.name);
+        Desktop desktop;
+        ASSERT_TRUE(start_desktop(desktop, "1280x1024x24", Manager::Nothing));
+        Session& session = *desktop.session;
+        XConnection& x = session.x();
+        if (claim.claims_full_screen) {
+            x.claim_full_screen_support();
+        }
+        ASSERT_TRUE(session.wait_for(
+            [](const Shot& shot) {
+                return shot.width == picture_width && shot.height == picture_height &&
+                       asks_mode(shot);
+            },
+            patience(10)));
+        const Shot before = session.last();
+        const auto placed = x.geometry(session.window());
+        struct Switch {
+            const char* name;
+            SpecialKey key;
+            Held held;
+            char typed;
+        };
+        int column = mode_answer_column;
+        for (const Switch& press : {Switch{"F11", SpecialKey::F11, Held::Nothing, 'x'},
+                                    Switch{"Alt+Enter", SpecialKey::Enter, Held::Alt, 'y'},
+                                    Switch{"F11 again", SpecialKey::F11, Held::Nothing, 'z'}}) {
+            SCOPED_TRACE(press.name);
+            session.press(press.key, press.held);
+            // The switch has been handled once the character typed after it shows where the
+            // picture has it.
+            session.type(std::string(1, press.typed));
+            EXPECT_TRUE(session.wait_for(
+                [&](const Shot& shot) {
+                    return shows_text(shot, mode_answer_row, column, std::string(1, press.typed),
+                                      colour::cyan) &&
+                           x.geometry(session.window()) == placed;
+                },
+                patience(10)))
+                << "the window was " << describe(placed) << " and is "
+                << describe(x.geometry(session.window())) << "; its picture "
+                << saved(session.last(), press.name);
+            ++column;
+        }
+        // Everything but the row of the answer is as it was.
+        const Shot& after = session.last();
+        const int answer_top = (mode_answer_row - 1) * 14;
+        const int below_answer = answer_top + 14;
+        ASSERT_EQ(after.width, before.width);
+        ASSERT_EQ(after.height, before.height);
+        EXPECT_TRUE(
+            cropped(after, 0, 0, picture_width, answer_top) ==
+                cropped(before, 0, 0, picture_width, answer_top) &&
+            cropped(after, 0, below_answer, picture_width, picture_height - below_answer) ==
+                cropped(before, 0, below_answer, picture_width, picture_height - below_answer))
+            << "the picture changed: " << saved(after, "switched");
+        EXPECT_TRUE(desktop.close());
     }
-    // The keys before it have been handled once the typed x shows where the picture has it.
-    session.type("x");
-    EXPECT_TRUE(session.wait_for(
-        [](const Shot& shot) {
-            return shows_text(shot, mode_answer_row, mode_answer_column, "x", colour::cyan);
-        },
-        patience(10)))
-        << "the picture is not as it was: " << saved(session.last(), "switched");
-    const auto now = x.geometry(session.window());
-    EXPECT_TRUE(now == placed) << "the window was " << describe(placed) << " and is "
-                               << describe(now);
-    // Everything but the row of the answer is as it was.
-    const Shot& after = session.last();
-    const int answer_top = (mode_answer_row - 1) * 14;
-    const int below_answer = answer_top + 14;
-    ASSERT_EQ(after.width, before.width);
-    ASSERT_EQ(after.height, before.height);
-    EXPECT_TRUE(cropped(after, 0, 0, picture_width, answer_top) ==
-                    cropped(before, 0, 0, picture_width, answer_top) &&
-                cropped(after, 0, below_answer, picture_width, picture_height - below_answer) ==
-                    cropped(before, 0, below_answer, picture_width, picture_height - below_answer))
-        << "the picture changed: " << saved(after, "switched");
-    EXPECT_TRUE(desktop.close());
 }
 
 // A window destroyed by another client, or with a crashing window manager's frame.

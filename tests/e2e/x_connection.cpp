@@ -424,4 +424,22 @@ void XConnection::destroy(WindowId window) {
     scope.failed();
 }
 
+void XConnection::claim_full_screen_support() {
+    Display* d = impl_->display;
+    ErrorScope scope(d);
+    const Window check = XCreateSimpleWindow(d, impl_->root, -1, -1, 1, 1, 0, 0, 0);
+    const Atom check_name = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    // Properties of 32-bit items are handed over as longs.
+    const unsigned long named[] = {check};
+    for (const Window on : {impl_->root, check}) {
+        XChangeProperty(d, on, check_name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(named), 1);
+    }
+    const unsigned long supported[] = {XInternAtom(d, "_NET_WM_STATE", False),
+                                       XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False)};
+    XChangeProperty(d, impl_->root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
+    scope.failed();
+}
+
 }  // namespace e2e

@@ -79,6 +79,9 @@ class XConnection {
     bool refuse_all_requests();
     // Destroys a client's window, as a crashing window manager or `xdotool windowclose` would.
     void destroy(WindowId window);
+    // Announces a window manager that gives full screen, as a running one would, while nothing
+    // gives it.
+    void claim_full_screen_support();
 
   private:
     struct Impl;
