@@ -18,11 +18,6 @@ void Presenter::set_target(FrameTarget& target, const PixelLayout& layout) {
 
 void Presenter::refresh() { needs_present_ = true; }
 
-void Presenter::set_fit(Fit fit) {
-    fit_ = fit;
-    needs_present_ = true;
-}
-
 Presenter::Outcome Presenter::present() {
     if (screen_.copy_if_changed(shown_changes_, *frame_)) {
         upload_pending_ = true;
@@ -42,7 +37,7 @@ Presenter::Outcome Presenter::present() {
         upload_pending_ = false;
     }
     needs_present_ = false;
-    const Area area = picture_area(target_->drawing_area(), fit_);
+    const Area area = picture_area(target_->drawing_area());
     // At the picture's own size every pixel shows as it is; any other size is filtered.
     const bool exact = area.width == picture_width && area.height == picture_height;
     target_->show(area, exact ? Scaling::Nearest : Scaling::Linear);
