@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/code_page.hpp"
+#include "display/non_latin_letters.hpp"
 
 namespace display {
 
@@ -217,6 +218,15 @@ std::optional<Key> typed_key(char32_t character, KeyPosition position) {
     }
     if (const auto code = code_page_437_code(character)) {
         return Key{*code, scan_code(position)};
+    }
+    // On a layout of another alphabet the command keys would type nothing; its letters give
+    // the key's US letter instead, in their own case. A Latin letter that the code page lacks
+    // is not replaced: the user would see a character of some other key appear.
+    const PcKey& key = pc_key(position);
+    if (const auto letter_case = non_latin_letter(character);
+        letter_case && key.plain >= 'a' && key.plain <= 'z') {
+        const char letter = *letter_case == LetterCase::Upper ? key.shifted : key.plain;
+        return Key{static_cast<std::uint8_t>(letter), key.scan_code};
     }
     return std::nullopt;
 }

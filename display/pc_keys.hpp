@@ -68,7 +68,9 @@ struct KeyDown {
 KeyDown key_down(const PressedKey& press);
 
 // A character typed on the key at `position`: ASCII as it is, beyond it the code page's code,
-// with the key's scan code. Nothing for a control character or one the code page lacks.
+// with the key's scan code. A letter of another alphabet than Latin that the code page lacks,
+// typed on a letter key, is the US letter of that key in the same case (lower case for scripts
+// without case). Nothing for a control character or any other character the code page lacks.
 std::optional<Key> typed_key(char32_t character, KeyPosition position);
 
 // The key's scan code; 0 for Unknown. For the keypad's digits and point it is the same with and

@@ -33,7 +33,8 @@ class FrameTarget {
     virtual std::optional<PixelRows> begin_upload() = 0;
     // The frame is written: the texture has it from now on.
     virtual void end_upload() = 0;
-    // The drawing area's size in the window system's pixels.
+    // The drawing area's size in the window system's pixels, as it is now: a window manager
+    // may have refused a size that was asked for.
     virtual Size drawing_area() = 0;
     // Shows the texture at `area` of the drawing area, black around it.
     virtual void show(const Area& area, Scaling scaling) = 0;
@@ -62,8 +63,10 @@ class Presenter {
     // The window lost or moved what it showed (exposed, resized, restored): show the frame
     // again at the next slot even when the picture did not change.
     void refresh();
-    // Refreshes too.
-    void set_fit(Fit fit);
+    // While `own_size` holds, a drawing area that holds the picture shows it at its own size,
+    // centred (own_size_area), not as large as it fits (picture_area): for a web page, whose
+    // size the program cannot choose. Refreshes too.
+    void set_own_size(bool own_size);
 
     // One turn of the window loop: shows a frame when its slot has come and there is
     // something to show. Returns how long the loop may then wait for window events before
@@ -80,9 +83,9 @@ class Presenter {
     Clock clock_;
     FrameTarget* target_ = nullptr;
     PixelLayout layout_;
-    Fit fit_ = Fit::Fill;
     std::chrono::steady_clock::time_point next_frame_{};
     bool needs_present_ = true;
+    bool own_size_ = false;
     // The copy holds a change that the texture does not have yet.
     bool upload_pending_ = false;
     // The last frame slot had nothing new to show.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "display/sdl_error.hpp"
 #include "display/sdl_frame_target.hpp"
 #include "display/sdl_keys.hpp"
+#include "display/sdl_x11.hpp"
+#include "display/window_placement.hpp"
 
 namespace display {
 
@@ -29,6 +32,37 @@ bool is_full_screen_switch(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     return sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+}
+
+// A window manager that says it gives full screen has this long to give it.
+constexpr std::chrono::milliseconds full_screen_patience{500};
+
+struct Desktop {
+    Rect bounds;
+    Rect usable;
+};
+
+std::optional<Desktop> desktop_of(int display_index) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(display_index, &bounds) != 0) {
+        return std::nullopt;
+    }
+    SDL_Rect usable = bounds;
+    if (SDL_GetDisplayUsableBounds(display_index, &usable) != 0) {
+        usable = bounds;
+    }
+    return Desktop{{bounds.x, bounds.y, bounds.w, bounds.h},
+                   {usable.x, usable.y, usable.w, usable.h}};
+}
+
+// Known once the window manager has framed the shown window; all 0 without one.
+Borders borders_of(SDL_Window* window) {
+    Borders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
+                                 &borders.right) != 0) {
+        return Borders{};
+    }
+    return borders;
 }
 
 // Xlib calls this when the X server goes away and ends the process if it returns. Ending here,
@@ -164,20 +198,30 @@ void SdlWindow::end_process(int status) {
 // Main thread.
 
 std::optional<std::string> SdlWindow::create_window() {
-    SDL_Rect desktop{0, 0, 0, 0};
-    if (SDL_GetDisplayBounds(0, &desktop) != 0) {
-        desktop = {0, 0, picture_width, picture_height};
-    }
-    window_ = SDL_CreateWindow(title_.c_str(), desktop.x + (desktop.w - picture_width) / 2,
-                               desktop.y + (desktop.h - picture_height) / 2, picture_width,
-                               picture_height, SDL_WINDOW_RESIZABLE);
+    const Desktop desktop =
+        desktop_of(0).value_or(Desktop{{0, 0, picture_width, picture_height}, {}});
+    const Size size = opening_size(desktop.usable, Borders{});
+    const Point origin = centred_origin(desktop.bounds, desktop.usable, size, Borders{});
+    window_ = SDL_CreateWindow(title_.c_str(), origin.x, origin.y, size.width, size.height,
+                               SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
         return sdl_failure("SDL_CreateWindow");
+    }
+    // SDL would find no renderer for a colour-mapped display and say only that.
+    if (auto problem = colour_problem(window_)) {
+        return problem;
     }
     frame_target_ = std::make_unique<SdlFrameTarget>();
     if (auto error = frame_target_->create(window_)) {
         return error;
     }
+    // Making the renderer may have made the X window anew (SDL does at some depths): only the
+    // one that stays gets the hints and is watched.
+    end_on_window_system_errors(window_);
+    ask_for_picture_shape(window_);
+    shape_ = WindowShape(size);
+    opening_ = size;
+    fit_to_desktop();
     presenter_->set_target(*frame_target_, frame_target_->layout());
     window_exists_.store(true, std::memory_order_release);
     window_exists_.notify_all();
@@ -205,39 +249,125 @@ std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
         }
     }
     if (requests.centre && window_ != nullptr) {
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        SDL_Rect desktop{0, 0, 0, 0};
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
-        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) == 0) {
-            SDL_SetWindowPosition(window_, desktop.x + (desktop.w - width) / 2,
-                                  desktop.y + (desktop.h - height) / 2);
-        } else {
-            log_sdl_failure_once("SDL_GetDisplayBounds");
-        }
+        fit_to_desktop();
+        centre();
     }
     return std::nullopt;
 }
 
+void SdlWindow::centre() {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const auto desktop = desktop_of(display < 0 ? 0 : display);
+    if (!desktop) {
+        log_sdl_failure_once("SDL_GetDisplayBounds");
+        return;
+    }
+    // A size just asked for may not have landed yet.
+    Size size = opening_.value_or(Size{});
+    if (!opening_) {
+        SDL_GetWindowSize(window_, &size.width, &size.height);
+    }
+    const Point origin =
+        centred_origin(desktop->bounds, desktop->usable, size, borders_of(window_));
+    SDL_SetWindowPosition(window_, origin.x, origin.y);
+}
+
+void SdlWindow::fit_to_desktop() {
+    if (!opening_) {
+        return;
+    }
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const auto desktop = desktop_of(display < 0 ? 0 : display);
+    if (!desktop) {
+        return;
+    }
+    const Size fitting = opening_size(desktop->usable, borders_of(window_));
+    if (fitting == *opening_) {
+        return;
+    }
+    opening_ = fitting;
+    shape_ = WindowShape(fitting);
+    ask_for_size(window_, fitting);
+    centre();
+}
+
 void SdlWindow::toggle_full_screen() {
+    // Without a window manager to give it, SDL would draw for the screen's size into a window
+    // that keeps its own, and only a corner of the picture would show.
+    if (!full_screen_ && !offers_full_screen(window_)) {
+        return;
+    }
     full_screen_ = !full_screen_;
     if (SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log_sdl_failure_once("SDL_SetWindowFullscreen");
         full_screen_ = !full_screen_;
     }
-    presenter_->set_fit(full_screen_ ? Fit::Letterbox : Fit::Fill);
+    full_screen_deadline_.reset();
+    if (full_screen_) {
+        full_screen_deadline_ = std::chrono::steady_clock::now() + full_screen_patience;
+    }
+    presenter_->refresh();
+}
+
+void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
+    if (!full_screen_deadline_ || now < *full_screen_deadline_) {
+        return;
+    }
+    full_screen_deadline_.reset();
+    if (!full_screen_ || is_full_screen(window_)) {
+        return;
+    }
+    toggle_full_screen();
+    // SDL took the screen's size for the window's meanwhile, and may keep it: it is told the
+    // size the window kept, and the size events it sent on its own are of no weight.
+    if (const auto kept = real_size(window_)) {
+        Size believed;
+        SDL_GetWindowSize(window_, &believed.width, &believed.height);
+        if (believed != *kept) {
+            SDL_SetWindowSize(window_, kept->width, kept->height);
+        }
+    }
 }
 
 void SdlWindow::on_resized(int width, int height) {
     presenter_->refresh();
-    // A full screen has the desktop's shape; the picture is fitted into it instead.
+    // Once the window has another size than it opened with, the user has it in hand.
+    if (opening_ && *opening_ != Size{width, height}) {
+        opening_.reset();
+    }
+    // A full screen has the desktop's shape; the picture is fitted into it instead, and the
+    // window's own size comes back when it ends.
     if (!smoothing_ || full_screen_) {
         return;
     }
-    if (const auto wanted = shape_.on_resized({width, height})) {
-        SDL_SetWindowSize(window_, wanted->width, wanted->height);
+    shape_.on_resized(real_size(window_).value_or(Size{width, height}),
+                      std::chrono::steady_clock::now());
+}
+
+void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
+    if (window_ == nullptr) {
+        return;
     }
+    // A resize that settles in full screen is let go: the window's own size comes back when
+    // full screen ends.
+    if (const auto wanted = shape_.correction(now); wanted && !full_screen_) {
+        ask_for_size(window_, *wanted);
+    }
+}
+
+int SdlWindow::wait_ms(std::optional<std::chrono::milliseconds> presenter_wait) const {
+    using std::chrono::milliseconds;
+    std::optional<milliseconds> wait = presenter_wait;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& deadline : {shape_.settles_at(), full_screen_deadline_}) {
+        if (deadline) {
+            // Rounded up, so that the wait does not end just short of the deadline.
+            const auto until =
+                std::max(std::chrono::ceil<milliseconds>(*deadline - now), milliseconds{1});
+            wait = wait ? std::min(*wait, until) : until;
+        }
+    }
+    return wait ? static_cast<int>(wait->count()) : -1;
 }
 
 void SdlWindow::handle(const SDL_Event& event) {
@@ -277,6 +407,14 @@ void SdlWindow::handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             keys_->on_text(event.text.text);
             break;
+        case SDL_SYSWMEVENT:
+            if (is_window_destroyed(event)) {
+                end_for_lost_window();
+            }
+            if (is_frame_change(event)) {
+                fit_to_desktop();
+            }
+            break;
         default:
             break;
     }
@@ -292,9 +430,12 @@ int SdlWindow::run() {
         if (requests.exit_status) {
             return *requests.exit_status;
         }
+        const auto now = std::chrono::steady_clock::now();
+        correct_shape(now);
+        check_full_screen(now);
         const auto wait = presenter_->turn();
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, wait ? static_cast<int>(wait->count()) : -1) != 0) {
+        if (SDL_WaitEventTimeout(&event, wait_ms(wait)) != 0) {
             handle(event);
             while (SDL_PollEvent(&event) != 0) {
                 handle(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -69,9 +70,20 @@ class SdlWindow final : public Platform {
     Requests take_requests();
     std::optional<std::string> carry_out(Requests& requests);
     std::optional<std::string> create_window();
+    void centre();
+    // Shrinks a window that has not been resized yet until it fits the desktop with its frame,
+    // which the window manager tells only once it has framed the window.
+    void fit_to_desktop();
     void handle(const SDL_Event& event);
     void on_resized(int width, int height);
+    // Asks for the shape's correction once a resize has settled.
+    void correct_shape(std::chrono::steady_clock::time_point now);
     void toggle_full_screen();
+    // Goes back to the window when a full screen that was asked for was not given in time.
+    void check_full_screen(std::chrono::steady_clock::time_point now);
+    // How long the loop may wait for events: `presenter_wait` (nothing: for ever), or less
+    // when a resize settles or a full-screen switch is to be checked before then.
+    int wait_ms(std::optional<std::chrono::milliseconds> presenter_wait) const;
 
     Screen* screen_ = nullptr;
     KeyboardBuffer* keyboard_ = nullptr;
@@ -88,8 +100,12 @@ class SdlWindow final : public Platform {
     std::string title_;
     bool smoothing_ = false;
     bool full_screen_ = false;
+    // When a full screen asked for must have been given.
+    std::optional<std::chrono::steady_clock::time_point> full_screen_deadline_;
     bool quit_ = false;
     WindowShape shape_;
+    // The size the window opened with, until it has another.
+    std::optional<Size> opening_;
 };
 
 }  // namespace display

@@ -227,11 +227,10 @@ void WebPage::fit_to_page() {
     if (frame_target_ == nullptr) {
         return;
     }
-    // Pixel for pixel where the display's pixels are the page's and the page holds the picture;
+    // At its own size where the display's pixels are the page's and the page holds the picture;
     // in full screen, as on the desktop, and on any other display, as large as it fits.
     const bool own_pixels = web_page_device_pixel_ratio() == 1.0;
-    presenter_->set_fit(own_pixels && web_page_is_full_screen() == 0 ? Fit::OwnSize
-                                                                     : Fit::Letterbox);
+    presenter_->set_own_size(own_pixels && web_page_is_full_screen() == 0);
     turn();
 }
 

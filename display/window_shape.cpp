@@ -1,5 +1,6 @@
 #include "display/window_shape.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,28 +23,58 @@ int width_for(int height) {
     return static_cast<int>(static_cast<std::int64_t>(height) * picture_width / picture_height);
 }
 
+constexpr Size smallest_picture_size{32, 19};
+
 }  // namespace
 
-std::optional<Size> WindowShape::on_resized(Size now) {
-    const Size before = previous_;
-    previous_ = now;
-    if (now.width <= 0 || now.height <= 0) {
+bool has_picture_shape(Size size) {
+    if (size.width <= 0 || size.height <= 0) {
+        return false;
+    }
+    return std::abs(height_for(size.width) - size.height) <= 1 ||
+           std::abs(width_for(size.height) - size.width) <= 1;
+}
+
+void WindowShape::on_resized(Size now, TimePoint at) {
+    if (now == latest_) {
+        return;
+    }
+    latest_ = now;
+    changed_at_ = at;
+    pending_ = true;
+}
+
+std::optional<WindowShape::TimePoint> WindowShape::settles_at() const {
+    if (!pending_) {
         return std::nullopt;
     }
-    if (same_shape(now, {picture_width, picture_height}) ||
-        (corrected_ && same_shape(now, *corrected_))) {
+    return changed_at_ + settle_time;
+}
+
+std::optional<Size> WindowShape::correction(TimePoint now) {
+    if (!pending_ || now < changed_at_ + settle_time) {
         return std::nullopt;
     }
-    const int width_change = std::abs(now.width - before.width);
-    const int height_change = std::abs(now.height - before.height);
+    pending_ = false;
+    const Size before = settled_;
+    const Size size = latest_;
+    settled_ = size;
+    if (size.width <= 0 || size.height <= 0 || size == before) {
+        return std::nullopt;
+    }
+    if (has_picture_shape(size) || (corrected_ && same_shape(size, *corrected_))) {
+        return std::nullopt;
+    }
+    const int width_change = std::abs(size.width - before.width);
+    const int height_change = std::abs(size.height - before.height);
     bool keep_width = false;
     if (width_change != 0 && height_change == 0) {
         keep_width = true;
     } else if (width_change != 0 && height_change != 0) {
         keep_width = width_change > height_change;
     }
-    const Size wanted = keep_width ? Size{now.width, height_for(now.width)}
-                                   : Size{width_for(now.height), now.height};
+    const Size wanted = keep_width ? Size{size.width, height_for(size.width)}
+                                   : Size{width_for(size.height), size.height};
     if (wanted.width <= 0 || wanted.height <= 0) {
         return std::nullopt;
     }
@@ -51,22 +82,32 @@ std::optional<Size> WindowShape::on_resized(Size now) {
     return wanted;
 }
 
-Area picture_area(Size drawing_area, Fit fit) {
-    if (fit == Fit::Fill) {
+Area picture_area(Size drawing_area) {
+    if (has_picture_shape(drawing_area)) {
         return {0, 0, drawing_area.width, drawing_area.height};
     }
-    if (fit == Fit::OwnSize && drawing_area.width >= picture_width &&
-        drawing_area.height >= picture_height) {
-        return {(drawing_area.width - picture_width) / 2,
-                (drawing_area.height - picture_height) / 2, picture_width, picture_height};
+    const Size fitted = largest_picture_size(drawing_area);
+    return {(drawing_area.width - fitted.width) / 2, (drawing_area.height - fitted.height) / 2,
+            fitted.width, fitted.height};
+}
+
+Area own_size_area(Size drawing_area) {
+    if (drawing_area.width < picture_width || drawing_area.height < picture_height) {
+        return picture_area(drawing_area);
     }
-    int width = drawing_area.width;
-    int height = height_for(width);
-    if (height > drawing_area.height) {
-        height = drawing_area.height;
-        width = width_for(height);
+    return {(drawing_area.width - picture_width) / 2, (drawing_area.height - picture_height) / 2,
+            picture_width, picture_height};
+}
+
+Size largest_picture_size(Size space) {
+    Size size{space.width, height_for(space.width)};
+    if (size.height > space.height) {
+        size = {width_for(space.height), space.height};
     }
-    return {(drawing_area.width - width) / 2, (drawing_area.height - height) / 2, width, height};
+    if (size.width < smallest_picture_size.width || size.height < smallest_picture_size.height) {
+        return smallest_picture_size;
+    }
+    return size;
 }
 
 }  // namespace display

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 namespace display {
@@ -10,27 +11,40 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
-// Keeps a resized window at the picture's 640:380 shape. Fed every new drawing-area size, it
-// answers the size to ask the window for, or nothing. A size whose shape is the one the last
-// correction produced is left alone: truncation makes that shape differ slightly from
-// 640:380, and correcting it again would creep the window smaller with every event.
+// Whether `size` has the picture's 640:380 shape to within one pixel: the width that its
+// height asks for, or the height that its width asks for, is at most a pixel away. Truncation
+// and a window manager's own rounding of an aspect ratio stay within that.
+bool has_picture_shape(Size size);
+
+// Keeps a resized window at the picture's 640:380 shape. It is fed every new drawing-area size
+// with the time it came, and asked for its correction on the same clock. A user's drag brings
+// a new size at every step of the pointer, and a window manager works each of them out from
+// the size at the start of the drag; so the correction waits until the size has stayed for
+// `settle_time`, and then compares it with the size the window had before the drag began, not
+// with the steps between. A size already of the picture's shape, or of the shape that the last
+// correction produced, is left alone: truncation makes that shape differ slightly from 640:380,
+// and correcting it again would creep the window smaller with every event.
 class WindowShape {
   public:
-    explicit WindowShape(Size initial) : previous_(initial) {}
+    using TimePoint = std::chrono::steady_clock::time_point;
+    static constexpr std::chrono::milliseconds settle_time{300};
 
-    std::optional<Size> on_resized(Size now);
+    explicit WindowShape(Size initial) : settled_(initial), latest_(initial) {}
+
+    void on_resized(Size now, TimePoint at);
+    // The size to ask the window for, once the latest size has settled; else nothing.
+    std::optional<Size> correction(TimePoint now);
+    // When `correction` will next have something to decide; nothing while no resize waits.
+    std::optional<TimePoint> settles_at() const;
 
   private:
-    Size previous_;
+    // The size the window had when it last stayed, which the next correction is measured from.
+    Size settled_;
+    Size latest_;
+    TimePoint changed_at_{};
+    bool pending_ = false;
     std::optional<Size> corrected_;
 };
-
-// How the picture goes into a drawing area. `Fill` takes all of it, whatever its shape (a
-// window); `Letterbox` the largest 640:380 rectangle that fits, centred, with black bars
-// around it (a full screen, which has the desktop's shape); `OwnSize` the picture at its own
-// size, centred, with black around it, or as `Letterbox` in an area too small for that (a web
-// page, whose size the program cannot choose).
-enum class Fit { Fill, Letterbox, OwnSize };
 
 // Where the picture goes in a drawing area.
 struct Area {
@@ -41,6 +55,18 @@ struct Area {
     friend bool operator==(const Area&, const Area&) = default;
 };
 
-Area picture_area(Size drawing_area, Fit fit);
+// A drawing area of the picture's shape is filled; any other (a window whose correction has
+// not landed, a full screen) gets the largest 640:380 rectangle that fits, centred, with black
+// bars beside it, so that the whole picture is always seen.
+Area picture_area(Size drawing_area);
+
+// Where the picture goes in a drawing area whose size the program cannot choose (a web page):
+// at its own size, centred, with black around it, when the area holds it; in a smaller one as
+// `picture_area` places it.
+Area own_size_area(Size drawing_area);
+
+// The largest size of the picture's shape that fits in `space`, the width kept where it can
+// be and the other side truncated; at least 32x19, the smallest exact 640:380 size.
+Size largest_picture_size(Size space);
 
 }  // namespace display

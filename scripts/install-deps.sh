@@ -10,8 +10,8 @@ run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev consol
 # Emscripten's headers.
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
     xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy
-    xdotool x11-apps openbox dpkg-dev file desktop-file-utils appstream locales chromium
-    emscripten)
+    xdotool x11-apps openbox x11-xkb-utils xkb-data dpkg-dev file desktop-file-utils appstream
+    locales chromium emscripten)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built
 # with the host's compiler.
 web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest)

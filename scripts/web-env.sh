@@ -8,7 +8,8 @@ web_toolchain_env() {
     # All of dpkg's list is read: stopping early would end dpkg with SIGPIPE.
     acorn=$(dpkg -L node-acorn | grep '/acorn/package\.json$')
     acorn=${acorn%%$'\n'*}
-    export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+    NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+    export NODE_PATH
 }
 
 # Builds tools/font_embed with the host's compiler in DIR; its path is "$DIR/font_embed".

@@ -103,6 +103,10 @@ TEST(SdlKeys, CharacterKeysGiveTheTypedCharacterAndTheirScanCode) {
              typed(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, "\xc3\x9f"),
          {{130, 40}, {225, 39}}},
         {"a graphic character of the low codes", {Text{"\xe2\x98\xba"}}, {{1, 0}}},
+        {"a layout of another alphabet types the US letters of its keys",
+         typed(SDL_SCANCODE_G, 0x0433, "\xd0\xb3") + typed(SDL_SCANCODE_T, 0x0442, "\xd1\x82") +
+             typed(SDL_SCANCODE_G, 0x0433, "\xd0\x93", shift),
+         {{'g', 34}, {'t', 20}, {'G', 34}}},
         {"characters the PC set lacks give no key",
          typed(SDL_SCANCODE_C, SDLK_c, "\xc4\x8d") + typed(SDL_SCANCODE_E, SDLK_e, "\xe2\x82\xac"),
          {}},

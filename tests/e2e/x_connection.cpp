@@ -371,4 +371,75 @@ void XConnection::move_resize(WindowId window, const Geometry& to) {
     scope.failed();
 }
 
+std::optional<Geometry> XConnection::frame_geometry(WindowId window) {
+    Display* d = impl_->display;
+    ErrorScope scope(d);
+    Window top = window;
+    for (;;) {
+        Window root_return = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(d, top, &root_return, &parent, &children, &count) == 0 || scope.failed()) {
+            return std::nullopt;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == impl_->root || parent == 0) {
+            break;
+        }
+        top = parent;
+    }
+    return geometry(top);
+}
+
+void XConnection::move_pointer(int x, int y) {
+    XTestFakeMotionEvent(impl_->display, -1, x, y, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+void XConnection::hold_button(bool down) {
+    XTestFakeButtonEvent(impl_->display, 1, down ? True : False, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+int XConnection::key_of(char c) {
+    return XKeysymToKeycode(impl_->display, static_cast<KeySym>(static_cast<unsigned char>(c)));
+}
+
+void XConnection::press_key(int key, bool shifted) {
+    impl_->tap(static_cast<KeyCode>(key), shifted);
+}
+
+bool XConnection::refuse_all_requests() {
+    ErrorScope scope(impl_->display);
+    XSelectInput(impl_->display, impl_->root, SubstructureRedirectMask);
+    return !scope.failed();
+}
+
+void XConnection::destroy(WindowId window) {
+    ErrorScope scope(impl_->display);
+    XDestroyWindow(impl_->display, window);
+    scope.failed();
+}
+
+void XConnection::claim_full_screen_support() {
+    Display* d = impl_->display;
+    ErrorScope scope(d);
+    const Window check = XCreateSimpleWindow(d, impl_->root, -1, -1, 1, 1, 0, 0, 0);
+    const Atom check_name = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    // Properties of 32-bit items are handed over as longs.
+    const unsigned long named[] = {check};
+    for (const Window on : {impl_->root, check}) {
+        XChangeProperty(d, on, check_name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(named), 1);
+    }
+    const unsigned long supported[] = {XInternAtom(d, "_NET_WM_STATE", False),
+                                       XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False)};
+    XChangeProperty(d, impl_->root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
+    scope.failed();
+}
+
 }  // namespace e2e

@@ -63,6 +63,26 @@ class XConnection {
     // Moves and resizes as a user dragging the window would.
     void move_resize(WindowId window, const Geometry& to);
 
+    // The window with the frame a window manager put around it, in root-window coordinates;
+    // without a manager the window itself.
+    std::optional<Geometry> frame_geometry(WindowId window);
+    // The pointer as a user moves it and holds its first button, through XTest.
+    void move_pointer(int x, int y);
+    void hold_button(bool down);
+    // The key where the current layout has `c` (0 if none), to press it again under another
+    // layout, as a user presses the same physical key.
+    int key_of(char c);
+    void press_key(int key, bool shifted);
+    // Plays a window manager that grants no request: from now on the other clients' moves
+    // and resizes of their windows come here and are never carried out. False when a window
+    // manager already runs.
+    bool refuse_all_requests();
+    // Destroys a client's window, as a crashing window manager or `xdotool windowclose` would.
+    void destroy(WindowId window);
+    // Announces a window manager that gives full screen, as a running one would, while nothing
+    // gives it.
+    void claim_full_screen_support();
+
   private:
     struct Impl;
     explicit XConnection(std::unique_ptr<Impl> impl);

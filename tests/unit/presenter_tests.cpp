@@ -11,7 +11,6 @@
 namespace {
 
 using display::Area;
-using display::Fit;
 using display::Picture;
 using display::Presenter;
 using display::Scaling;
@@ -22,8 +21,6 @@ class MemoryTarget final : public display::FrameTarget {
   public:
     static constexpr int pitch = 650;
 
-    explicit MemoryTarget(Size drawing_area = {640, 380}) : drawing_area_(drawing_area) {}
-
     std::optional<display::PixelRows> begin_upload() override {
         if (refusals > 0) {
             --refusals;
@@ -32,7 +29,7 @@ class MemoryTarget final : public display::FrameTarget {
         return display::PixelRows{texture.data(), pitch};
     }
     void end_upload() override { ++uploads; }
-    Size drawing_area() override { return drawing_area_; }
+    Size drawing_area() override { return drawing_area_now; }
     void show(const Area& area, Scaling scaling) override {
         ++shows;
         last_area = area;
@@ -43,6 +40,8 @@ class MemoryTarget final : public display::FrameTarget {
         return texture[static_cast<std::size_t>(y) * pitch + x];
     }
 
+    // The drawing area as the window system has it now.
+    Size drawing_area_now{640, 380};
     int refusals = 0;
     int uploads = 0;
     int shows = 0;
@@ -50,9 +49,6 @@ class MemoryTarget final : public display::FrameTarget {
     Scaling last_scaling = Scaling::Linear;
     std::vector<std::uint32_t> texture =
         std::vector<std::uint32_t>(std::size_t{pitch} * display::picture_height);
-
-  private:
-    Size drawing_area_;
 };
 
 // A presenter on virtual time over a screen that wakes it as the window's event would.
@@ -165,35 +161,76 @@ TEST(Presenter, TriesAFailedUploadAgainAtTheNextSlot) {
     EXPECT_EQ(window.presenter.turn(), std::nullopt) << "everything shown: at rest";
 }
 
-TEST(Presenter, ShowsThePictureWhereItsFitPutsItAndFiltersOnlyAtAnotherSize) {
-    struct FitCase {
+// The window system may have refused the size that was last asked for: each frame goes to the
+// drawing area as it is then, the whole picture in it.
+TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnotherSize) {
+    struct AreaCase {
         const char* name;
         Size drawing_area;
-        Fit fit;
         Area area;
         Scaling scaling;
     };
-    const std::vector<FitCase> cases = {
-        {"a window at the picture's size",
-         {640, 380},
-         Fit::Fill,
-         {0, 0, 640, 380},
+    const std::vector<AreaCase> cases = {
+        {"a window at the picture's size", {640, 380}, {0, 0, 640, 380}, Scaling::Nearest},
+        {"a window stretched in the picture's shape",
+         {1000, 593},
+         {0, 0, 1000, 593},
+         Scaling::Linear},
+        {"a window made wider whose correction was refused",
+         {840, 380},
+         {100, 0, 640, 380},
          Scaling::Nearest},
-        {"a stretched window", {1000, 593}, Fit::Fill, {0, 0, 1000, 593}, Scaling::Linear},
-        {"a full screen", {1920, 1080}, Fit::Letterbox, {51, 0, 1818, 1080}, Scaling::Linear},
+        {"a window made taller whose correction was refused",
+         {640, 580},
+         {0, 100, 640, 380},
+         Scaling::Nearest},
+        {"a full screen", {1920, 1080}, {51, 0, 1818, 1080}, Scaling::Linear},
     };
+    VirtualWindow window;
+    window.presenter.set_target(window.target, bgra);
+    window.presenter.turn();
+    int time_ms = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        VirtualWindow window;
-        MemoryTarget target(c.drawing_area);
-        window.presenter.set_target(target, bgra);
+        const int shows = window.target.shows;
+        window.target.drawing_area_now = c.drawing_area;
+        window.presenter.refresh();
+        time_ms += Presenter::frame_interval_ms;
+        window.at(time_ms);
         window.presenter.turn();
-        window.at(30);
-        window.presenter.set_fit(c.fit);
+        EXPECT_EQ(window.target.shows, shows + 1) << "shown again without a change of the picture";
+        EXPECT_EQ(window.target.last_area, c.area);
+        EXPECT_EQ(window.target.last_scaling, c.scaling);
+    }
+}
+
+// A web page keeps the picture at its own size while the page holds it, and only then.
+TEST(Presenter, ShowsThePictureAtItsOwnSizeWhileAskedTo) {
+    struct OwnSizeCase {
+        const char* name;
+        bool own_size;
+        Size drawing_area;
+        Area area;
+        Scaling scaling;
+    };
+    const std::vector<OwnSizeCase> cases = {
+        {"a large page", true, {1000, 600}, {180, 110, 640, 380}, Scaling::Nearest},
+        {"a page too small for it", true, {500, 300}, {0, 2, 500, 296}, Scaling::Linear},
+        {"a large page, no longer asked", false, {1000, 600}, {0, 3, 1000, 593}, Scaling::Linear},
+    };
+    VirtualWindow window;
+    window.presenter.set_target(window.target, bgra);
+    window.presenter.turn();
+    int time_ms = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.target.drawing_area_now = c.drawing_area;
+        window.presenter.set_own_size(c.own_size);
+        time_ms += Presenter::frame_interval_ms;
+        window.at(time_ms);
         window.presenter.turn();
-        EXPECT_EQ(target.shows, 2) << "a new fit is shown without a change of the picture";
-        EXPECT_EQ(target.last_area, c.area);
-        EXPECT_EQ(target.last_scaling, c.scaling);
+        EXPECT_EQ(window.target.last_area, c.area);
+        EXPECT_EQ(window.target.last_scaling, c.scaling);
     }
 }
 

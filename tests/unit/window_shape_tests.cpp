@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -7,8 +8,13 @@
 
 namespace {
 
+using display::Area;
 using display::Size;
 using display::WindowShape;
+
+WindowShape::TimePoint at_ms(int ms) {
+    return WindowShape::TimePoint{} + std::chrono::milliseconds(ms);
+}
 
 struct ResizeStep {
     Size now;
@@ -20,6 +26,7 @@ struct ResizeCase {
     std::vector<ResizeStep> steps;
 };
 
+// Each size comes alone, as from a client that resizes the window in one go, and stays.
 TEST(WindowShape, ResizesBackToThePicturesShape) {
     const std::vector<ResizeCase> cases = {
         {"wider: the height follows",
@@ -29,6 +36,7 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
         {"both, height changed more", {{{700, 600}, Size{1010, 600}}}},
         {"both by the same amount: the height stays", {{{740, 480}, Size{808, 480}}}},
         {"the picture's own shape is left alone", {{{1280, 760}, std::nullopt}}},
+        {"so is a shape a pixel off it", {{{705, 419}, std::nullopt}}},
         {"a second drag is corrected again",
          {{{1000, 380}, Size{1000, 593}},
           {{1000, 593}, std::nullopt},
@@ -37,8 +45,11 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WindowShape shape({640, 380});
+        int time_ms = 0;
         for (const auto& step : c.steps) {
-            EXPECT_EQ(shape.on_resized(step.now), step.wanted);
+            shape.on_resized(step.now, at_ms(time_ms));
+            time_ms += 300;
+            EXPECT_EQ(shape.correction(at_ms(time_ms)), step.wanted);
         }
     }
 }
@@ -47,42 +58,110 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
 // again, shrinking the window a pixel at a time.
 TEST(WindowShape, DoesNotFightItsOwnTruncation) {
     WindowShape shape({640, 380});
-    const auto wanted = shape.on_resized({1001, 380});
+    shape.on_resized({1001, 380}, at_ms(0));
+    const auto wanted = shape.correction(at_ms(300));
     ASSERT_TRUE(wanted);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(shape.on_resized(*wanted), std::nullopt);
+        shape.on_resized(*wanted, at_ms(1000 * i));
+        EXPECT_EQ(shape.correction(at_ms(1000 * i + 300)), std::nullopt);
     }
 }
 
-TEST(WindowShape, FullScreenFitsThePictureBetweenBars) {
-    using display::Area;
-    using display::Fit;
-    EXPECT_EQ(display::picture_area({1920, 1080}, Fit::Letterbox), (Area{51, 0, 1818, 1080}));
-    EXPECT_EQ(display::picture_area({1280, 1024}, Fit::Letterbox), (Area{0, 132, 1280, 760}));
-    EXPECT_EQ(display::picture_area({640, 380}, Fit::Letterbox), (Area{0, 0, 640, 380}));
-    EXPECT_EQ(display::picture_area({1000, 380}, Fit::Fill), (Area{0, 0, 1000, 380}))
-        << "a window is filled whatever its shape";
+// A window manager sends a size at every step of a drag, each worked out from the size at the
+// start of the drag; a correction between the steps would be undone at the next one.
+TEST(WindowShape, WaitsUntilADragHasSettledAndMeasuresFromItsStart) {
+    struct Moment {
+        int at_ms;
+        std::optional<Size> resized;
+        std::optional<Size> wanted;
+    };
+    struct DragCase {
+        const char* name;
+        std::vector<Moment> moments;
+    };
+    const std::vector<DragCase> cases = {
+        {"a one-shot resize once it has stayed",
+         {{0, Size{1000, 380}, {}}, {299, {}, {}}, {300, {}, Size{1000, 593}}}},
+        {"a sideways drag keeps its width",
+         {{0, Size{680, 380}, {}},
+          {120, Size{720, 380}, {}},
+          {240, Size{760, 380}, {}},
+          {539, {}, {}},
+          {540, {}, Size{760, 451}},
+          {2000, {}, {}}}},
+        {"from the size before the drag, not from the step before",
+         {{0, Size{900, 390}, {}}, {100, Size{905, 480}, {}}, {400, {}, Size{905, 537}}}},
+        {"a drag back to where it began",
+         {{0, Size{700, 380}, {}}, {100, Size{640, 380}, {}}, {400, {}, {}}}},
+        {"a manager that keeps the shape itself",
+         {{0, Size{672, 399}, {}}, {100, Size{705, 418}, {}}, {400, {}, {}}}},
+        {"the same size again does not put the correction off",
+         {{0, Size{1000, 380}, {}}, {200, Size{1000, 380}, {}}, {300, {}, Size{1000, 593}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShape shape({640, 380});
+        for (const Moment& moment : c.moments) {
+            SCOPED_TRACE(moment.at_ms);
+            if (moment.resized) {
+                shape.on_resized(*moment.resized, at_ms(moment.at_ms));
+            }
+            EXPECT_EQ(shape.correction(at_ms(moment.at_ms)), moment.wanted);
+        }
+    }
+}
+
+// The window loop sleeps until then; a deadline that came too late would leave the window
+// uncorrected until some other event woke the loop.
+TEST(WindowShape, SaysWhenTheLatestSizeSettles) {
+    WindowShape shape({640, 380});
+    EXPECT_EQ(shape.settles_at(), std::nullopt);
+    shape.on_resized({700, 380}, at_ms(0));
+    shape.on_resized({760, 380}, at_ms(120));
+    EXPECT_EQ(shape.settles_at(), at_ms(420));
+    EXPECT_TRUE(shape.correction(at_ms(420)));
+    EXPECT_EQ(shape.settles_at(), std::nullopt);
+}
+
+TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
+    struct AreaCase {
+        const char* name;
+        Size drawing_area;
+        Area area;
+    };
+    const std::vector<AreaCase> cases = {
+        {"the picture's size", {640, 380}, {0, 0, 640, 380}},
+        {"a full screen, bars beside", {1920, 1080}, {51, 0, 1818, 1080}},
+        {"a full screen, bars above and below", {1280, 1024}, {0, 132, 1280, 760}},
+        {"a corrected window, height truncated", {1000, 593}, {0, 0, 1000, 593}},
+        {"a corrected window, width truncated: filled, no black row", {842, 500}, {0, 0, 842, 500}},
+        {"a window made wider, correction pending", {1000, 380}, {180, 0, 640, 380}},
+        {"a window made taller, correction pending", {640, 580}, {0, 100, 640, 380}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::picture_area(c.drawing_area), c.area);
+    }
 }
 
 TEST(WindowShape, APageShowsThePictureAtItsOwnSizeWhileItFits) {
     using display::Area;
-    using display::Fit;
-    struct FitCase {
+    struct OwnSizeCase {
         const char* name;
         display::Size area;
         Area picture;
     };
-    const FitCase cases[] = {
+    const OwnSizeCase cases[] = {
         {"exactly the picture's size", {640, 380}, {0, 0, 640, 380}},
         {"larger: centred, not stretched", {1000, 600}, {180, 110, 640, 380}},
+        {"larger in the picture's shape: still not stretched", {1280, 760}, {320, 190, 640, 380}},
         {"an odd margin rounds down", {641, 381}, {0, 0, 640, 380}},
         {"one pixel too narrow: the largest that fits", {639, 600}, {0, 110, 639, 379}},
         {"too low: the largest that fits", {1000, 300}, {247, 0, 505, 300}},
-        {"nothing to show in", {0, 0}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::picture_area(c.area, Fit::OwnSize), c.picture);
+        EXPECT_EQ(display::own_size_area(c.area), c.picture);
     }
 }
 

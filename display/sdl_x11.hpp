@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "display/window_shape.hpp"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace display {
+
+// What the window needs of X11 beyond what SDL does: the shape hint for the window manager,
+// whether a window manager gives full screen, resizing without trusting the size asked for,
+// the check of the visual, and a message of the program's own when the window is destroyed
+// under it. On another window system every one of them does nothing or answers as SDL does.
+// Main thread only, for the window the program shows.
+
+// Asks the window manager to keep the drawing area at 640:380 while the user resizes it.
+void ask_for_picture_shape(SDL_Window* window);
+
+// Whether a window manager runs that says it gives windows the full screen.
+bool offers_full_screen(SDL_Window* window);
+// Whether the window manager has given the window the full screen: it says so in the window's
+// state, or it has made the window as large as the screen.
+bool is_full_screen(SDL_Window* window);
+
+// Asks for a new drawing-area size. SDL would take the size for granted at once; here the
+// size changes only when the window system grants it, and SDL learns it from the server, so
+// that the picture is never shown at a size that a window manager refused.
+void ask_for_size(SDL_Window* window, Size size);
+
+// The drawing area's size as the X server has it: SDL takes a full screen's size for granted
+// when it asks for one, even where nothing gives it. Nothing off X11.
+std::optional<Size> real_size(SDL_Window* window);
+
+// Nothing when the window can show RGB pixels; else what keeps it from it.
+std::optional<std::string> colour_problem(SDL_Window* window);
+
+// From now on an X error, such as one about the window that was destroyed by another client or
+// a crashing window manager, ends the process with one line of the program's own and status 1.
+void end_on_window_system_errors(SDL_Window* window);
+// Whether the event says that the window was destroyed (only after the call above).
+bool is_window_destroyed(const SDL_Event& event);
+// Whether the event says that the window manager has framed the window anew (only after the
+// call above); SDL knows the frame's new borders by then.
+bool is_frame_change(const SDL_Event& event);
+[[noreturn]] void end_for_lost_window();
+
+}  // namespace display

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/window_placement.hpp"
+
+namespace {
+
+using display::Borders;
+using display::Point;
+using display::Rect;
+using display::Size;
+
+// A window manager's frame: a title bar above, thin borders elsewhere.
+constexpr Borders framed{4, 23, 4, 4};
+
+TEST(WindowPlacement, OpensAtThePicturesSizeWhereItFitsElseAtTheLargestThatDoes) {
+    struct OpeningCase {
+        const char* name;
+        Rect usable;
+        Borders borders;
+        Size size;
+    };
+    const std::vector<OpeningCase> cases = {
+        {"a large desktop", {0, 0, 1280, 1024}, framed, {640, 380}},
+        {"a desktop of the picture's size, no frame", {0, 0, 640, 380}, {}, {640, 380}},
+        {"a desktop too small for the frame too", {0, 0, 640, 400}, framed, {628, 373}},
+        {"a small desktop: the width decides", {0, 0, 320, 240}, {}, {320, 190}},
+        {"a narrow tall desktop", {0, 0, 300, 1000}, {}, {300, 178}},
+        {"a desktop too small for anything", {0, 0, 10, 10}, {}, {32, 19}},
+        {"nothing known of the desktop", {}, framed, {640, 380}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::opening_size(c.usable, c.borders), c.size);
+    }
+}
+
+TEST(WindowPlacement, CentresOnTheDesktopWithTheFramesCornerKeptOnIt) {
+    struct CentreCase {
+        const char* name;
+        Rect desktop;
+        Rect usable;
+        Size window;
+        Borders borders;
+        Point origin;
+    };
+    const std::vector<CentreCase> cases = {
+        {"centred", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {640, 380}, {}, {320, 322}},
+        {"odd leftovers are truncated",
+         {0, 0, 801, 601},
+         {0, 0, 801, 601},
+         {640, 380},
+         {},
+         {80, 110}},
+        {"on a second screen",
+         {1280, 0, 1920, 1080},
+         {1280, 0, 1920, 1080},
+         {640, 380},
+         framed,
+         {1920, 350}},
+        {"larger than the desktop: at its corner",
+         {0, 0, 320, 240},
+         {0, 0, 320, 240},
+         {640, 380},
+         {},
+         {0, 0}},
+        {"the title bar stays on the desktop",
+         {0, 0, 640, 400},
+         {0, 0, 640, 400},
+         {628, 373},
+         framed,
+         {6, 23}},
+        {"and below a panel at the top",
+         {0, 0, 800, 600},
+         {0, 30, 800, 570},
+         {640, 580},
+         framed,
+         {80, 53}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::centred_origin(c.desktop, c.usable, c.window, c.borders), c.origin);
+    }
+}
+
+}  // namespace
