@@ -18,6 +18,11 @@ void Presenter::set_target(FrameTarget& target, const PixelLayout& layout) {
 
 void Presenter::refresh() { needs_present_ = true; }
 
+void Presenter::set_own_size(bool own_size) {
+    own_size_ = own_size;
+    needs_present_ = true;
+}
+
 Presenter::Outcome Presenter::present() {
     if (screen_.copy_if_changed(shown_changes_, *frame_)) {
         upload_pending_ = true;
@@ -37,7 +42,8 @@ Presenter::Outcome Presenter::present() {
         upload_pending_ = false;
     }
     needs_present_ = false;
-    const Area area = picture_area(target_->drawing_area());
+    const Size drawing_area = target_->drawing_area();
+    const Area area = own_size_ ? own_size_area(drawing_area) : picture_area(drawing_area);
     // At the picture's own size every pixel shows as it is; any other size is filtered.
     const bool exact = area.width == picture_width && area.height == picture_height;
     target_->show(area, exact ? Scaling::Nearest : Scaling::Linear);

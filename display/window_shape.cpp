@@ -91,6 +91,14 @@ Area picture_area(Size drawing_area) {
             fitted.width, fitted.height};
 }
 
+Area own_size_area(Size drawing_area) {
+    if (drawing_area.width < picture_width || drawing_area.height < picture_height) {
+        return picture_area(drawing_area);
+    }
+    return {(drawing_area.width - picture_width) / 2, (drawing_area.height - picture_height) / 2,
+            picture_width, picture_height};
+}
+
 Size largest_picture_size(Size space) {
     Size size{space.width, height_for(space.width)};
     if (size.height > space.height) {

@@ -60,6 +60,11 @@ struct Area {
 // bars beside it, so that the whole picture is always seen.
 Area picture_area(Size drawing_area);
 
+// Where the picture goes in a drawing area whose size the program cannot choose (a web page):
+// at its own size, centred, with black around it, when the area holds it; in a smaller one as
+// `picture_area` places it.
+Area own_size_area(Size drawing_area);
+
 // The largest size of the picture's shape that fits in `space`, the width kept where it can
 // be and the other side truncated; at least 32x19, the smallest exact 640:380 size.
 Size largest_picture_size(Size space);

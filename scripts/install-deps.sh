@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build and run ("run"), to build and run
-# every test and benchmark ("test"), or to build the core's unit tests with Emscripten and run
-# them under node ("web"). Installs only what is missing; uses sudo when not root.
+# every test and benchmark ("test"), to build the web page and the core's unit tests with
+# Emscripten and run the tests under node ("web"), or to serve the web page ("serve"). Installs
+# only what is missing; uses sudo when not root.
 set -euo pipefail
 
 run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
+# The web page's tests run in Chromium; the static checks read the browser backend with
+# Emscripten's headers.
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
     xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy
-    xdotool x11-apps openbox x11-xkb-utils xkb-data dpkg-dev file desktop-file-utils appstream locales)
+    xdotool x11-apps openbox x11-xkb-utils xkb-data dpkg-dev file desktop-file-utils appstream
+    locales chromium emscripten)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built
 # with the host's compiler.
 web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest)
+serve_packages=(python3)
 # The end-to-end entry tests run once more in this locale, which writes a decimal comma.
 test_locale=sr_RS.UTF-8
 
@@ -18,7 +23,8 @@ case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
     web) wanted=("${web_packages[@]}") ;;
-    *) echo "usage: $0 [run|test|web]" >&2; exit 2 ;;
+    serve) wanted=("${serve_packages[@]}") ;;
+    *) echo "usage: $0 [run|test|web|serve]" >&2; exit 2 ;;
 esac
 
 missing=()

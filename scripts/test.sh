@@ -2,9 +2,10 @@
 # Installs what is missing, builds, and runs every test: the unit and flow tests, the
 # end-to-end tests of the real program under a private X server, the same again under the
 # address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs and a smoke run
-# of the benchmarks. Any failure or sanitizer report fails the run.
+# of the benchmarks, and the web page in a headless browser. Any failure or sanitizer report
+# fails the run.
 #
-# OSC_TEST_STAGES picks stages (default: "lint release asan tsan fuzz bench"); OSC_FUZZ_SECONDS
+# OSC_TEST_STAGES picks stages (default: "lint release asan tsan fuzz bench web"); OSC_FUZZ_SECONDS
 # bounds each fuzz target (default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ root=$(pwd)
 
 bash scripts/install-deps.sh test
 
-stages=${OSC_TEST_STAGES:-lint release asan tsan fuzz bench}
+stages=${OSC_TEST_STAGES:-lint release asan tsan fuzz bench web}
 # As many jobs as there are processors for this process, which a container's quota may hold
 # below the count nproc sees.
 # OSC_JOBS overrides it.
@@ -72,7 +73,7 @@ for stage in $stages; do
             cmake -S "$root" -B build -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON -DOSC_BUILD_BENCH=ON >/dev/null
             cmake --build build -j"$jobs" --target generated_sources >/dev/null
             run-clang-tidy-14 -p build -quiet -j "$jobs" \
-                "$root/(display|simulator|tests|bench|tools)/|$root/main.cpp" >"$scratch/tidy.log" 2>&1 || {
+                "$root/(display|simulator|tests|bench|tools|web)/|$root/main.cpp" >"$scratch/tidy.log" 2>&1 || {
                 grep -E "warning:|error:" "$scratch/tidy.log" >&2 || cat "$scratch/tidy.log" >&2
                 exit 1
             }
@@ -105,6 +106,9 @@ for stage in $stages; do
                 # A short whole animation in the window backend, on the X server started above.
                 build/bench/animation_run 2000 >/dev/null
             fi
+            ;;
+        web)
+            OSC_JOBS=$jobs bash scripts/web-test.sh
             ;;
         *)
             echo "unknown stage $stage" >&2

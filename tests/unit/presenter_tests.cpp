@@ -204,4 +204,34 @@ TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnothe
     }
 }
 
+// A web page keeps the picture at its own size while the page holds it, and only then.
+TEST(Presenter, ShowsThePictureAtItsOwnSizeWhileAskedTo) {
+    struct OwnSizeCase {
+        const char* name;
+        bool own_size;
+        Size drawing_area;
+        Area area;
+        Scaling scaling;
+    };
+    const std::vector<OwnSizeCase> cases = {
+        {"a large page", true, {1000, 600}, {180, 110, 640, 380}, Scaling::Nearest},
+        {"a page too small for it", true, {500, 300}, {0, 2, 500, 296}, Scaling::Linear},
+        {"a large page, no longer asked", false, {1000, 600}, {0, 3, 1000, 593}, Scaling::Linear},
+    };
+    VirtualWindow window;
+    window.presenter.set_target(window.target, bgra);
+    window.presenter.turn();
+    int time_ms = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.target.drawing_area_now = c.drawing_area;
+        window.presenter.set_own_size(c.own_size);
+        time_ms += Presenter::frame_interval_ms;
+        window.at(time_ms);
+        window.presenter.turn();
+        EXPECT_EQ(window.target.last_area, c.area);
+        EXPECT_EQ(window.target.last_scaling, c.scaling);
+    }
+}
+
 }  // namespace

@@ -144,4 +144,25 @@ TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
     }
 }
 
+TEST(WindowShape, APageShowsThePictureAtItsOwnSizeWhileItFits) {
+    using display::Area;
+    struct OwnSizeCase {
+        const char* name;
+        display::Size area;
+        Area picture;
+    };
+    const OwnSizeCase cases[] = {
+        {"exactly the picture's size", {640, 380}, {0, 0, 640, 380}},
+        {"larger: centred, not stretched", {1000, 600}, {180, 110, 640, 380}},
+        {"larger in the picture's shape: still not stretched", {1280, 760}, {320, 190, 640, 380}},
+        {"an odd margin rounds down", {641, 381}, {0, 0, 640, 380}},
+        {"one pixel too narrow: the largest that fits", {639, 600}, {0, 110, 639, 379}},
+        {"too low: the largest that fits", {1000, 300}, {247, 0, 505, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::own_size_area(c.area), c.picture);
+    }
+}
+
 }  // namespace

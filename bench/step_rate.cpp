@@ -1,0 +1,76 @@
+// One animation step at delay 0 in each mode, drawn into the headless picture: the cost of the
+// drawing alone, as bench/animation_bench.cpp measures it, but in a plain program that builds
+// natively and for a web page alike, so that scripts/web-bench.sh can set the page's rate
+// beside the native one of the same run. `step_rate [STEPS [ROUNDS]]` prints, for each mode,
+// the nanoseconds of a step in the fastest of ROUNDS runs of STEPS steps.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/headless_platform.hpp"
+#include "display/runtime.hpp"
+#include "simulator/animation.hpp"
+#include "simulator/flow.hpp"
+#include "simulator/front_panel.hpp"
+#include "simulator/state.hpp"
+
+namespace {
+
+// Nanoseconds per step over `steps` steps: an ellipse across the CRT area, 100 points a cycle.
+double step_ns(float time_mode_on, std::uint64_t steps) {
+    display::KeyboardBuffer keys;
+    display::HeadlessPlatform platform(keys);
+    display::Runtime runtime(platform);
+    simulator::SimulatorState s;
+    simulator::start_up(s, runtime);
+    s.ux_n = 1;
+    s.fx = 1;
+    s.uy_n = 1;
+    s.fy = 1;
+    s.tetay_rad = 1.5707964f;
+    s.points_per_cycle = 100;
+    s.animation_delay = 0;
+    s.time_mode_on = time_mode_on;
+    s.parameters_entered = 1;
+    simulator::draw_front_panel(s, runtime);
+    // Every step reads one key, one poll of the headless platform: the q due at the last
+    // planned poll ends the animation after exactly that many steps.
+    platform.press(display::key_for_character('q'), steps - 1);
+    const auto start = std::chrono::steady_clock::now();
+    simulator::run_animation(s, runtime);
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    if (platform.polls() != steps) {
+        std::fprintf(stderr, "step_rate: %llu steps instead of %llu\n",
+                     static_cast<unsigned long long>(platform.polls()),
+                     static_cast<unsigned long long>(steps));
+        std::exit(1);
+    }
+    return spent.count() / static_cast<double>(steps);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long steps = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 50000;
+    const long rounds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 5;
+    if (steps < 1 || rounds < 1) {
+        std::fprintf(stderr, "usage: step_rate [STEPS [ROUNDS]]\n");
+        return 2;
+    }
+    const struct {
+        const char* name;
+        float time_mode_on;
+    } modes[] = {{"x-y", 0}, {"time", 1}};
+    for (const auto& mode : modes) {
+        double best = 0;
+        for (long round = 0; round < rounds; ++round) {
+            const double ns = step_ns(mode.time_mode_on, static_cast<std::uint64_t>(steps));
+            best = round == 0 ? ns : std::min(best, ns);
+        }
+        std::printf("step %s %.1f ns\n", mode.name, best);
+    }
+    return 0;
+}

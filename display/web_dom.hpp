@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// What the browser backend asks of the page, written in the page's own script language
+// (web/page.js, linked into the program). Main thread only: the page's objects live there.
+extern "C" {
+
+// Puts `width` x `height` pixels, 4 bytes each in the order red, green, blue, alpha, on the
+// picture's canvas.
+void web_page_put_pixels(const std::uint32_t* pixels, int width, int height);
+// Shows the canvas at (x, y) with the given size, in CSS pixels, black around it; `smooth`
+// filters a picture shown at another size than its own, else every pixel stays sharp.
+void web_page_place_picture(double x, double y, double width, double height, int smooth);
+// The part of the page the picture may take, in CSS pixels: the viewport less the line of the
+// ended notice when it shows.
+double web_page_area_width();
+double web_page_area_height();
+double web_page_device_pixel_ratio();
+void web_page_set_title(const char* utf8);
+// Whether the page shows in full screen through the page's own request.
+int web_page_is_full_screen();
+// Asks for full screen, or leaves it; the answer comes as a full-screen change.
+void web_page_switch_full_screen();
+// The line below the picture saying that the program has ended, with its button to start
+// again.
+void web_page_show_end_notice();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "display/keyboard_buffer.hpp"
+#include "display/pc_keys.hpp"
+
+namespace display {
+
+// A key event as a web page sees it: `code` names the key's place ("KeyA", "ArrowUp"), `key`
+// what the layout makes of it, either the character typed ("a", "A", "@", "é") or a name
+// ("Enter", "Dead", "Shift").
+struct DomKeyEvent {
+    std::string_view code;
+    std::string_view key;
+    bool alt = false;
+    bool ctrl = false;
+    bool shift = false;
+    bool meta = false;
+};
+
+// Whose a key-down is.
+enum class KeyUse {
+    // The program's: the page keeps the browser from acting on it (no scrolling on a space, no
+    // focus moving on Tab, no navigating on Backspace), whether or not it gives a key.
+    Program,
+    // The browser's own shortcuts and the modifier keys alone: the program never sees them.
+    Browser,
+    // Alt+Enter, which switches the page to full screen and back.
+    FullScreenSwitch,
+};
+
+struct WebKeyDown {
+    KeyUse use = KeyUse::Program;
+    // The key for the keyboard buffer, for a key of the program's that gives one.
+    std::optional<Key> key;
+};
+
+// Turns a page's key events into keys of the PC keyboard convention, through the PC key
+// table, as the desktop window does: the character as typed with the scan code of the key's
+// place, Enter, Backspace, Tab and Escape with their control codes, keys without a character
+// and Alt combinations with character 0, Ctrl with a letter its control code. A page learns
+// all of it from the key-down alone: the typed character comes with it, and a dead key only
+// composes. Only the left Alt counts as Alt, since the right one is AltGr on the layouts that
+// type characters with it; so the page reports key-ups and the loss of focus as well.
+class WebKeys {
+  public:
+    WebKeyDown on_key_down(const DomKeyEvent& event);
+    void on_key_up(const DomKeyEvent& event);
+    void on_focus_lost() { left_alt_down_ = false; }
+
+  private:
+    bool left_alt_down_ = false;
+};
+
+// The place of the key a page names by `code`; Unknown for a name it does not know.
+KeyPosition dom_key_position(std::string_view code);
+
+}  // namespace display

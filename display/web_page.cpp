@@ -1,0 +1,266 @@
+#include "display/web_page.hpp"
+
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+#include <emscripten/threading.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+#include <utility>
+
+#include "display/web_dom.hpp"
+#include "display/web_frame_target.hpp"
+
+namespace display {
+
+namespace {
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+                  std::atomic<std::uint32_t>::is_always_lock_free,
+              "the doorbell must be a plain 32-bit word for the futex");
+
+// A futex word that nothing ever changes: the ended simulator sleeps on it for good.
+std::atomic<std::uint32_t> never_rung{0};
+
+void log_failure_once(const char* call, EMSCRIPTEN_RESULT result) {
+    static bool logged = false;
+    if (result != EMSCRIPTEN_RESULT_SUCCESS && !logged) {
+        logged = true;
+        std::fprintf(stderr, "oscilloscope: %s failed (%d)\n", call, static_cast<int>(result));
+    }
+}
+
+}  // namespace
+
+// The browser's callbacks, all on the main thread, where they were registered; what a key-down
+// callback returns decides at once whether the browser acts on the key.
+struct WebPageEvents {
+    static DomKeyEvent dom_event(const EmscriptenKeyboardEvent& e) {
+        return {.code = e.code,
+                .key = e.key,
+                .alt = e.altKey != 0,
+                .ctrl = e.ctrlKey != 0,
+                .shift = e.shiftKey != 0,
+                .meta = e.metaKey != 0};
+    }
+
+    static EM_BOOL key_down(int /*type*/, const EmscriptenKeyboardEvent* e, void* page) {
+        return static_cast<WebPage*>(page)->key_down(dom_event(*e), e->repeat != 0) ? EM_TRUE
+                                                                                    : EM_FALSE;
+    }
+
+    static EM_BOOL key_up(int /*type*/, const EmscriptenKeyboardEvent* e, void* page) {
+        static_cast<WebPage*>(page)->keys_.on_key_up(dom_event(*e));
+        return EM_FALSE;
+    }
+
+    static EM_BOOL blur(int /*type*/, const EmscriptenFocusEvent* /*e*/, void* page) {
+        static_cast<WebPage*>(page)->keys_.on_focus_lost();
+        return EM_FALSE;
+    }
+
+    static EM_BOOL resize(int /*type*/, const EmscriptenUiEvent* /*e*/, void* page) {
+        static_cast<WebPage*>(page)->fit_to_page();
+        return EM_FALSE;
+    }
+
+    static EM_BOOL full_screen(int /*type*/, const EmscriptenFullscreenChangeEvent* /*e*/,
+                               void* page) {
+        static_cast<WebPage*>(page)->fit_to_page();
+        return EM_FALSE;
+    }
+
+    static void timer(void* page) {
+        auto* self = static_cast<WebPage*>(page);
+        self->timer_ = 0;
+        self->turn();
+    }
+
+    // The queue of calls to the main thread carries its argument as an int.
+    static void woken(int page) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer came as an int, unchanged.
+        reinterpret_cast<WebPage*>(static_cast<std::intptr_t>(page))->woken();
+    }
+};
+
+WebPage::WebPage() = default;
+WebPage::~WebPage() = default;
+
+void WebPage::attach(Screen& screen, KeyboardBuffer& keyboard) {
+    screen_ = &screen;
+    keyboard_ = &keyboard;
+    presenter_ = std::make_unique<Presenter>(screen);
+    screen.set_waker([this] { wake(); });
+}
+
+void WebPage::start() {
+    using E = WebPageEvents;
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    log_failure_once("emscripten_set_keydown_callback",
+                     emscripten_set_keydown_callback(window, this, EM_TRUE, &E::key_down));
+    log_failure_once("emscripten_set_keyup_callback",
+                     emscripten_set_keyup_callback(window, this, EM_TRUE, &E::key_up));
+    log_failure_once("emscripten_set_blur_callback",
+                     emscripten_set_blur_callback(window, this, EM_TRUE, &E::blur));
+    log_failure_once("emscripten_set_resize_callback",
+                     emscripten_set_resize_callback(window, this, EM_FALSE, &E::resize));
+    log_failure_once("emscripten_set_fullscreenchange_callback",
+                     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT,
+                                                              this, EM_FALSE, &E::full_screen));
+}
+
+// Simulator thread.
+
+template <class Ask>
+void WebPage::request(Ask&& ask) {
+    {
+        std::lock_guard lock(requests_mutex_);
+        ask(requests_);
+    }
+    wake();
+}
+
+void WebPage::wake() {
+    if (wake_queued_.exchange(true, std::memory_order_acq_rel)) {
+        return;
+    }
+    emscripten_async_run_in_main_runtime_thread(
+        EM_FUNC_SIG_VI, &WebPageEvents::woken,
+        static_cast<int>(reinterpret_cast<std::intptr_t>(this)));
+}
+
+template <class Done>
+void WebPage::sleep_until(Done&& done) {
+    for (;;) {
+        // Read before the check, so that a ring after the check ends the wait at once.
+        const std::uint32_t rung = doorbell_.load(std::memory_order_acquire);
+        if (done()) {
+            return;
+        }
+        emscripten_futex_wait(&doorbell_, rung, INFINITY);
+    }
+}
+
+void WebPage::open_window() {
+    request([](Requests& r) { r.open = true; });
+}
+
+void WebPage::wait_for_window() {
+    sleep_until([this] { return window_exists_.load(std::memory_order_acquire); });
+}
+
+void WebPage::set_title(const std::string& title) {
+    request([&title](Requests& r) { r.title = title; });
+}
+
+void WebPage::sleep_ms(int duration_ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
+}
+
+void WebPage::yield() { std::this_thread::yield(); }
+
+void WebPage::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen, KeyWait /*kind*/) {
+    sleep_until([&keys, seen] { return keys.presses() != seen; });
+}
+
+void WebPage::end_process(int /*status*/) {
+    request([](Requests& r) { r.ended = true; });
+    for (;;) {
+        emscripten_futex_wait(&never_rung, 0, INFINITY);
+    }
+}
+
+// Main thread.
+
+void WebPage::woken() {
+    // Cleared before the requests are taken: a request left after this queues a new call.
+    wake_queued_.store(false, std::memory_order_release);
+    Requests requests;
+    {
+        std::lock_guard lock(requests_mutex_);
+        requests = std::exchange(requests_, Requests{});
+    }
+    carry_out(requests);
+    turn();
+}
+
+void WebPage::carry_out(const Requests& requests) {
+    if (requests.title) {
+        web_page_set_title(requests.title->c_str());
+    }
+    if (requests.open && frame_target_ == nullptr) {
+        frame_target_ = std::make_unique<WebFrameTarget>();
+        presenter_->set_target(*frame_target_, WebFrameTarget::layout);
+        fit_to_page();
+        window_exists_.store(true, std::memory_order_release);
+        ring();
+    }
+    if (requests.ended && !ended_) {
+        ended_ = true;
+        web_page_show_end_notice();
+        // The notice takes a line of the page.
+        fit_to_page();
+    }
+}
+
+void WebPage::turn() {
+    // Nothing to show before the picture's canvas exists; the request to open it wakes this.
+    if (frame_target_ == nullptr) {
+        return;
+    }
+    if (timer_ != 0) {
+        emscripten_clear_timeout(timer_);
+        timer_ = 0;
+    }
+    const auto wait = presenter_->turn();
+    if (wait) {
+        timer_ =
+            emscripten_set_timeout(&WebPageEvents::timer, static_cast<double>(wait->count()), this);
+    }
+}
+
+void WebPage::fit_to_page() {
+    if (frame_target_ == nullptr) {
+        return;
+    }
+    // At its own size where the display's pixels are the page's and the page holds the picture;
+    // in full screen, as on the desktop, and on any other display, as large as it fits.
+    const bool own_pixels = web_page_device_pixel_ratio() == 1.0;
+    presenter_->set_own_size(own_pixels && web_page_is_full_screen() == 0);
+    turn();
+}
+
+bool WebPage::key_down(const DomKeyEvent& event, bool repeat) {
+    const WebKeyDown down = keys_.on_key_down(event);
+    switch (down.use) {
+        case KeyUse::FullScreenSwitch:
+            if (!repeat) {
+                web_page_switch_full_screen();
+            }
+            return true;
+        case KeyUse::Browser:
+            return false;
+        case KeyUse::Program:
+            break;
+    }
+    // Once the program has ended, keys are the browser's again: Tab reaches the button.
+    if (ended_) {
+        return false;
+    }
+    if (down.key) {
+        keyboard_->push(*down.key);
+        ring();
+    }
+    return true;
+}
+
+void WebPage::ring() {
+    doorbell_.fetch_add(1, std::memory_order_acq_rel);
+    emscripten_futex_wake(&doorbell_, INT_MAX);
+}
+
+}  // namespace display
