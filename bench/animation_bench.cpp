@@ -274,5 +274,3 @@ BENCHMARK(BM_GfxReferenceStepXy);
 BENCHMARK(BM_GfxReferenceStepTime);
 
 }  // namespace
-
-BENCHMARK_MAIN();

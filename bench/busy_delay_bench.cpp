@@ -27,5 +27,3 @@ BENCHMARK(BM_BusyDelay)
     ->Complexity(benchmark::oN);
 
 }  // namespace
-
-BENCHMARK_MAIN();

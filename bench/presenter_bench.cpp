@@ -106,5 +106,3 @@ BENCHMARK(BM_ConvertFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentChangedFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

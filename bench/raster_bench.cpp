@@ -76,5 +76,3 @@ BENCHMARK_CAPTURE(BM_Ring, radius_2, 2.0);
 BENCHMARK_CAPTURE(BM_Ring, radius_1_2, 1.2);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -97,5 +97,3 @@ void BM_RestartPasses(benchmark::State& bench) {
 BENCHMARK(BM_RestartPasses)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
