@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <iomanip>
 #include <limits>
 #include <numbers>
@@ -19,6 +21,12 @@
 
 #include "display/raster.hpp"
 #include "simulator_fixture.hpp"
+
+namespace recordings {
+// tests/unit/recorded/animation_steps.bin, compiled in.
+extern const unsigned char animation_steps[];
+extern const std::size_t animation_steps_size;
+}  // namespace recordings
 
 namespace {
 
@@ -258,8 +266,107 @@ TEST(RasterEquivalence, CirclesMatchThePlainTrace) {
     }
 }
 
-// The picture after every step, folded into one number: a mark that is drawn and erased
-// again within the run counts as much as one that stays.
+// A recorded run holds the picture after every step, as the pixels that changed since the
+// step before (since a blank picture for the first): runs of one colour, each as the count of
+// unchanged pixels before it, its length, both as 7-bit groups with a continuation bit, and
+// its colour; a run of length 0 ends the step. The recording is compiled into the tests.
+void put_count(std::vector<std::uint8_t>& bytes, std::size_t count) {
+    while (count >= 0x80) {
+        bytes.push_back(static_cast<std::uint8_t>(count | 0x80));
+        count >>= 7;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(count));
+}
+
+std::optional<std::size_t> take_count(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
+    std::size_t count = 0;
+    for (unsigned shift = 0; at < bytes.size() && shift < 32; shift += 7) {
+        const std::uint8_t byte = bytes[at++];
+        count |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            return count;
+        }
+    }
+    return std::nullopt;
+}
+
+void record_step(const Picture& before, const Picture& after, std::vector<std::uint8_t>& bytes) {
+    const auto& old_pixels = before.pixels;
+    const auto& pixels = after.pixels;
+    std::size_t unchanged_from = 0;
+    for (std::size_t i = 0; i < pixels.size();) {
+        if (pixels[i] == old_pixels[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < pixels.size() && pixels[end] != old_pixels[end] && pixels[end] == pixels[i]) {
+            ++end;
+        }
+        put_count(bytes, i - unchanged_from);
+        put_count(bytes, end - i);
+        bytes.push_back(pixels[i]);
+        unchanged_from = i = end;
+    }
+    put_count(bytes, 0);
+    put_count(bytes, 0);
+}
+
+// Applies the next recorded step to `picture`; false when the recording ends or leads outside
+// the picture.
+bool replay_step(const std::vector<std::uint8_t>& bytes, std::size_t& at, Picture& picture) {
+    std::size_t position = 0;
+    for (;;) {
+        const auto unchanged = take_count(bytes, at);
+        const auto length = take_count(bytes, at);
+        if (!unchanged || !length) {
+            return false;
+        }
+        if (*length == 0) {
+            return true;
+        }
+        position += *unchanged;
+        if (at >= bytes.size() ||
+            *length > picture.pixels.size() - std::min(position, picture.pixels.size())) {
+            return false;
+        }
+        std::fill_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(position), *length,
+                    bytes[at++]);
+        position += *length;
+    }
+}
+
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file.flush());
+}
+
+// Where `drawn` and `recorded` differ: the first pixel in reading order, with both colours,
+// and how many differ in all.
+std::string difference(const Picture& drawn, const Picture& recorded) {
+    std::ostringstream text;
+    int count = 0;
+    for (int y = 0; y < display::picture_height; ++y) {
+        for (int x = 0; x < display::picture_width; ++x) {
+            if (drawn.at(x, y) != recorded.at(x, y)) {
+                if (count++ == 0) {
+                    text << "pixel (" << x << ", " << y << ") is "
+                         << static_cast<int>(drawn.at(x, y)) << ", recorded "
+                         << static_cast<int>(recorded.at(x, y));
+                }
+            }
+        }
+    }
+    text << "; " << count << " pixels differ";
+    return text.str();
+}
+
+// Every step of each run is held against the recording, which was made from the plain code
+// and is held in turn against the checksum recorded with it: the picture after every step,
+// folded into one number, so that a mark drawn and erased again within the run counts as much
+// as one that stays.
 struct AnimationCase {
     const char* name;
     Signals signals;
@@ -269,6 +376,8 @@ struct AnimationCase {
     std::uint64_t checksum;
 };
 
+// With OSC_RECORD_ANIMATION set the test records afresh instead, where the run still gives the
+// checksums, and fails: a recording is never also a comparison.
 TEST(RasterEquivalence, AnimationPicturesStayAsRecorded) {
     const std::vector<AnimationCase> cases = {
         {"x-y figure over three cycles",
@@ -290,21 +399,58 @@ TEST(RasterEquivalence, AnimationPicturesStayAsRecorded) {
          120,
          0x60b54981249cfd9fULL},
     };
+    const std::string path = std::string{OSC_RECORDINGS_DIR}.append("/animation_steps.bin");
+    const bool recording = std::getenv("OSC_RECORD_ANIMATION") != nullptr;
+    const std::vector<std::uint8_t> recorded(
+        recordings::animation_steps,
+        recordings::animation_steps + recordings::animation_steps_size);
+    std::vector<std::uint8_t> fresh;
+    std::size_t at = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Simulation run;
         run.entered(c.signals, c.points_per_cycle, c.time_mode_on);
+        Picture previous;
+        Picture expected;
         std::uint64_t checksum = 0xcbf29ce484222325ULL;
+        std::string fault;
         run.at_step = [&] {
-            const Picture p = run.picture();
-            checksum = fnv1a(checksum, p.pixels.data(), p.pixels.size());
+            const Picture drawn = run.picture();
+            if (recording) {
+                record_step(previous, drawn, fresh);
+                previous = drawn;
+                checksum = fnv1a(checksum, drawn.pixels.data(), drawn.pixels.size());
+            } else {
+                if (!replay_step(recorded, at, expected)) {
+                    fault = "the recording ends or is damaged";
+                } else if (drawn.pixels != expected.pixels) {
+                    fault = difference(drawn, expected);
+                }
+                if (!fault.empty()) {
+                    fault = std::string{"at step "}
+                                .append(std::to_string(run.steps))
+                                .append(": ")
+                                .append(fault);
+                    throw simulator_testing::Stop{};
+                }
+                checksum = fnv1a(checksum, expected.pixels.data(), expected.pixels.size());
+            }
             if (run.steps == c.steps) {
                 throw simulator_testing::Stop{};
             }
         };
         ASSERT_EQ(run.animate(), Outcome::Stopped);
-        EXPECT_EQ(checksum, c.checksum) << std::hex << "0x" << checksum;
+        ASSERT_TRUE(fault.empty()) << fault;
+        ASSERT_EQ(checksum, c.checksum)
+            << (recording ? "this code no longer draws the run the checksum was recorded from"
+                          : "the recording is not the run its checksum was recorded from");
     }
+    if (recording) {
+        ASSERT_TRUE(write_file(path, fresh)) << "cannot write " << path;
+        FAIL() << "recorded " << path << "; build and run the test again without "
+               << "OSC_RECORD_ANIMATION to compare";
+    }
+    EXPECT_EQ(at, recorded.size()) << "the recording holds more than the runs";
 }
 
 }  // namespace

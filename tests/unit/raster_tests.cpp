@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -161,8 +167,9 @@ TEST(Raster, ChangedPixelsAreReported) {
     EXPECT_TRUE(display::draw_line(picture, {-5, 3}, {1, 3}, colour));
 }
 
-// Whatever arrives, nothing is written outside the picture (the sanitizers watch) and every
-// call returns after at most a picture's worth of work.
+// Whatever arrives, nothing is written outside the picture (guard bytes and the sanitizers
+// watch), every call says truly whether it lit anything, since the presenter shows a new frame
+// only then, and every call returns after at most a picture's worth of work.
 TEST(Raster, HostileCoordinatesAreClippedSafely) {
     const float specials[] = {0.0f,
                               -0.0f,
@@ -185,16 +192,65 @@ TEST(Raster, HostileCoordinatesAreClippedSafely) {
     std::uniform_int_distribution<std::size_t> pick(0, std::size(specials) - 1);
     std::uniform_real_distribution<float> near(-2000.0f, 2000.0f);
     const auto any = [&] { return random() % 2 ? specials[pick(random)] : near(random); };
-    Picture picture;
+    // Guard bytes on both sides of the picture: a write before the pixels or past the palette
+    // stored after them lands there, inside the same object, where the address sanitizer cannot
+    // see it.
+    constexpr std::uint8_t guard_byte = 0xA5;
+    struct Guarded {
+        std::array<std::uint8_t, 64> before;
+        Picture picture;
+        std::array<std::uint8_t, 64> after;
+    };
+    Guarded guarded;
+    guarded.before.fill(guard_byte);
+    guarded.after.fill(guard_byte);
+    Picture& picture = guarded.picture;
+    const display::Palette palette = picture.palette;
+    static const decltype(Picture::pixels) blank_pixels{};
+    // memcmp rather than a loop: the sanitizers make a byte-by-byte look at 15000 pictures slow.
+    const auto blank = [&picture] {
+        return std::memcmp(picture.pixels.data(), blank_pixels.data(), blank_pixels.size()) == 0;
+    };
+    // Each call on a blank picture, so that its answer can be held against what it lit.
+    const auto truthful = [&](bool touched, const auto& call) {
+        if (touched == blank()) {
+            ADD_FAILURE() << call() << " says it " << (touched ? "lit" : "did not light")
+                          << " pixels, and it did the opposite";
+            return false;
+        }
+        if (touched) {
+            picture.pixels.fill(0);
+        }
+        return true;
+    };
     for (int i = 0; i < 5000; ++i) {
         const PointF a{any(), any()};
         const PointF b{any(), any()};
-        display::draw_line(picture, a, b, colour,
-                           i % 3 ? std::nullopt : std::optional<std::uint16_t>(0x8888));
-        display::fill_box(picture, a, b, colour);
-        display::draw_circle(picture, a.x, a.y, b.x, colour);
+        const auto between = [&](const char* shape) {
+            std::ostringstream text;
+            text << std::setprecision(9) << shape << " from (" << a.x << ", " << a.y << ") to ("
+                 << b.x << ", " << b.y << ")";
+            return text.str();
+        };
+        const bool line = display::draw_line(
+            picture, a, b, colour, i % 3 ? std::nullopt : std::optional<std::uint16_t>(0x8888));
+        ASSERT_TRUE(truthful(line, [&] { return between("a line"); }));
+        ASSERT_TRUE(
+            truthful(display::fill_box(picture, a, b, colour), [&] { return between("a box"); }));
+        ASSERT_TRUE(truthful(display::draw_circle(picture, a.x, a.y, b.x, colour), [&] {
+            std::ostringstream text;
+            text << std::setprecision(9) << "a circle around (" << a.x << ", " << a.y
+                 << ") of radius " << b.x;
+            return text.str();
+        }));
     }
-    SUCCEED();
+    EXPECT_TRUE(std::all_of(guarded.before.begin(), guarded.before.end(), [](std::uint8_t g) {
+        return g == guard_byte;
+    })) << "a call wrote before the picture";
+    EXPECT_TRUE(std::all_of(guarded.after.begin(), guarded.after.end(), [](std::uint8_t g) {
+        return g == guard_byte;
+    })) << "a call wrote past the picture";
+    EXPECT_EQ(picture.palette, palette) << "a call wrote into the palette after the pixels";
 }
 
 TEST(Raster, HugeCircleThroughThePictureStillShowsItsArc) {
