@@ -133,6 +133,7 @@ std::optional<ExitStatus> ChildProcess::wait_for_exit(std::chrono::milliseconds 
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
         if (auto status = poll()) {
+            status_seen_ = true;
             return status;
         }
         if (pid_ <= 0 || std::chrono::steady_clock::now() >= deadline) {

@@ -38,6 +38,9 @@ class ChildProcess {
 
     // The status once the process has ended; waits at most `bound`.
     std::optional<ExitStatus> wait_for_exit(std::chrono::milliseconds bound);
+    // Whether wait_for_exit has handed the status out, as a test does that checks how the
+    // process ended; poll does not count.
+    bool status_seen() const { return status_seen_; }
     // Without waiting.
     std::optional<ExitStatus> poll();
     bool running() { return started() && !poll(); }
@@ -53,6 +56,7 @@ class ChildProcess {
     int stdout_fd_ = -1;
     int stderr_fd_ = -1;
     std::optional<ExitStatus> status_;
+    bool status_seen_ = false;
     std::string error_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -63,11 +64,10 @@ std::string describe(const std::optional<Geometry>& geometry) {
     return geometry ? describe(*geometry) : std::string{"gone"};
 }
 
-// The program on an X server of the test's own, of `screen` (Xvfb's WIDTHxHEIGHTxDEPTH), with
-// openbox managing it when asked. A test that cannot start them fails.
+// The program on an X server of the test's own, with openbox managing it when asked. A test
+// that cannot start them fails.
 struct Desktop {
     std::unique_ptr<PrivateXServer> server;
-    std::unique_ptr<HelperProcess> manager;
     std::unique_ptr<Session> session;
 
     // The program is closed as a user would close it, and must end with status 0.
@@ -84,47 +84,19 @@ struct Desktop {
 
 enum class Manager { Nothing, Openbox };
 
-constexpr const char* install_hint = " (scripts/install-deps.sh test installs it)";
-
-::testing::AssertionResult start_window_manager(Desktop& desktop) {
-    // A window mapped while the manager still starts may never be managed: the program starts
-    // only once the manager has run its start-up command.
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "oscilloscope-wm-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        return ::testing::AssertionFailure() << "mkdtemp failed";
-    }
-    const std::filesystem::path ready = std::filesystem::path(folder) / "ready";
-    std::string error;
-    bool missing = false;
-    desktop.manager = HelperProcess::start(
-        {"openbox", "--sm-disable", "--startup", std::string{"touch "}.append(ready.string())},
-        desktop.server->display(), error, missing);
-    if (!desktop.manager) {
-        std::filesystem::remove_all(folder);
-        return ::testing::AssertionFailure() << error << (missing ? install_hint : "");
-    }
-    const bool started =
-        wait_until([&] { return std::filesystem::exists(ready) || !desktop.manager->running(); },
-                   patience(15));
-    const bool running = desktop.manager->running();
-    std::filesystem::remove_all(folder);
-    if (!started || !running) {
-        return ::testing::AssertionFailure() << "openbox did not start";
-    }
-    return ::testing::AssertionSuccess();
-}
-
+// `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
 ::testing::AssertionResult start_server(Desktop& desktop, const std::string& screen,
                                         Manager manager) {
-    std::string error;
-    bool missing = false;
-    desktop.server = PrivateXServer::start(error, missing, screen);
-    if (!desktop.server) {
-        return ::testing::AssertionFailure() << error << (missing ? install_hint : "");
+    XServerOptions options{.window_manager = manager == Manager::Openbox ? WindowManager::Openbox
+                                                                         : WindowManager::Nothing};
+    if (std::sscanf(screen.c_str(), "%dx%dx%d", &options.width, &options.height, &options.depth) !=
+        3) {
+        return ::testing::AssertionFailure() << "not a screen: " << screen;
     }
-    if (manager == Manager::Openbox) {
-        return start_window_manager(desktop);
+    std::string error;
+    desktop.server = PrivateXServer::start(options, error);
+    if (!desktop.server) {
+        return ::testing::AssertionFailure() << error;
     }
     return ::testing::AssertionSuccess();
 }
@@ -398,10 +370,8 @@ TEST(CyrillicLayout, GChoosesTheXyEntryAndQEndsTheAnimation) {
     ASSERT_NE(g, 0);
     ASSERT_NE(q, 0);
     std::string error;
-    bool missing = false;
-    auto layout =
-        HelperProcess::start({"setxkbmap", "rs"}, desktop.server->display(), error, missing);
-    ASSERT_TRUE(layout) << error << (missing ? install_hint : "");
+    auto layout = HelperProcess::start({"setxkbmap", "rs"}, desktop.server->display(), error);
+    ASSERT_TRUE(layout) << error;
     ASSERT_TRUE(wait_until([&] { return !layout->running(); }, patience(10)))
         << "setxkbmap did not end";
     // A connection reads the layout once; a new one sees the new layout.

@@ -32,11 +32,7 @@ TEST(ServerLoss, EndsTheProgramWithOneLineAndStatus1) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        bool missing = false;
-        auto server = PrivateXServer::start(error, missing);
-        if (missing) {
-            GTEST_SKIP() << "Xvfb is not installed: " << error;
-        }
+        auto server = PrivateXServer::start(error);
         ASSERT_TRUE(server) << error;
         auto session = Session::start(OSC_PROGRAM_PATH, server->display(), error);
         ASSERT_TRUE(session) << error;

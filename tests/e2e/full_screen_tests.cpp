@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "private_x_server.hpp"
@@ -23,46 +21,26 @@ bool is(const std::optional<Geometry>& geometry, int width, int height) {
 }
 
 // Xvfb has no window manager of its own, and full screen is the window manager's to give.
-TEST(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachTheProgram) {
-    std::string error;
-    bool missing = false;
-    auto server = PrivateXServer::start(error, missing, "1280x1024x24");
-    if (missing) {
-        GTEST_SKIP() << "Xvfb is not installed: " << error;
+class FullScreen : public ProgramTest {
+  protected:
+    XServerOptions server_options() const override {
+        return {.width = screen_width,
+                .height = screen_height,
+                .window_manager = WindowManager::Openbox};
     }
-    ASSERT_TRUE(server) << error;
-    // A window mapped while the manager is still starting may never be shown, and the manager
-    // may take the focus from it afterwards: the program starts only once the manager has run
-    // its start-up command.
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "oscilloscope-wm-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::filesystem::path ready = std::filesystem::path(folder) / "ready";
-    auto manager = HelperProcess::start(
-        {"openbox", "--sm-disable", "--startup", std::string{"touch "}.append(ready.string())},
-        server->display(), error, missing);
-    if (missing) {
-        std::filesystem::remove_all(folder);
-        GTEST_SKIP() << "no window manager to give full screen: " << error;
-    }
-    ASSERT_TRUE(manager) << error;
-    const bool started = wait_until(
-        [&] { return std::filesystem::exists(ready) || !manager->running(); }, patience(15));
-    const bool running = manager->running();
-    std::filesystem::remove_all(folder);
-    ASSERT_TRUE(started && running) << "the window manager did not start";
-    auto session = Session::start(OSC_PROGRAM_PATH, server->display(), error);
-    ASSERT_TRUE(session) << error;
-    ASSERT_TRUE(session->wait_for(asks_mode, patience(15))) << "the mode question did not appear";
-    session->type("g\r0\r.8\r0\r1\r0\r.8\r90\r2\r0\r200\r");
-    ASSERT_TRUE(session->wait_for([](const Shot& s) { return trace_dots(s) > 0; }, patience(15)))
+};
+
+TEST_F(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachTheProgram) {
+    ASSERT_TRUE(session().wait_for(asks_mode, patience(15))) << "the mode question did not appear";
+    session().type("g\r0\r.8\r0\r1\r0\r.8\r90\r2\r0\r200\r");
+    ASSERT_TRUE(session().wait_for([](const Shot& s) { return trace_dots(s) > 0; }, patience(15)))
         << "the animation did not begin";
-    session->type("p");
-    ASSERT_TRUE(session->wait_until_still(std::chrono::milliseconds(300), patience(15)))
+    session().type("p");
+    ASSERT_TRUE(session().wait_until_still(std::chrono::milliseconds(300), patience(15)))
         << "the animation did not pause";
-    const Shot paused = session->last();
-    XConnection& x = session->x();
-    const WindowId window = session->window();
+    const Shot paused = session().last();
+    XConnection& x = session().x();
+    const WindowId window = session().window();
 
     struct Switch {
         const char* name;
@@ -77,13 +55,13 @@ TEST(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachTheProgr
                              .append(" into full screen, ")
                              .append(back.name)
                              .append(" back"));
-            session->press(into.key, into.held);
+            session().press(into.key, into.held);
             ASSERT_TRUE(wait_until(
                 [&] { return is(x.geometry(window), screen_width, screen_height); }, patience(10)))
                 << "not in full screen";
             // The largest 640:380 picture that fits 1280x1024 is 1280x760, 132 rows from the
             // top: black bars above and below, the cabinet's grey inside.
-            EXPECT_TRUE(session->wait_for(
+            EXPECT_TRUE(session().wait_for(
                 [](const Shot& s) {
                     return s.width == screen_width && s.height == screen_height &&
                            count_index(s, 0, 0, 0, screen_width - 1, 130) == screen_width * 131 &&
@@ -93,23 +71,24 @@ TEST(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachTheProgr
                 },
                 patience(10)))
                 << "the picture is not fitted between black bars; the window shows "
-                << session->last().width << "x" << session->last().height;
-            session->press(back.key, back.held);
+                << session().last().width << "x" << session().last().height;
+            session().press(back.key, back.held);
             ASSERT_TRUE(wait_until([&] { return is(x.geometry(window), 640, 380); }, patience(10)))
                 << "not back in the window";
-            EXPECT_TRUE(session->wait_for([&](const Shot& s) { return s == paused; }, patience(10)))
+            EXPECT_TRUE(
+                session().wait_for([&](const Shot& s) { return s == paused; }, patience(10)))
                 << "the pause ended or the picture changed while switching";
         }
     }
 
     // Only now does a key end the pause; q stays queued and ends the program a step later.
-    session->type("q");
-    ASSERT_TRUE(session->wait_for(
+    session().type("q");
+    ASSERT_TRUE(session().wait_for(
         [](const Shot& s) { return read_text(s, 27, 1, 25) == "Press any key to continue"; },
         patience(15)))
         << "q did not end the animation";
-    session->type("x");
-    const auto status = session->process().wait_for_exit(patience(5));
+    session().type("x");
+    const auto status = session().process().wait_for_exit(patience(5));
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << describe(*status);
 }

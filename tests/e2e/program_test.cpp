@@ -1,6 +1,5 @@
 #include "program_test.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "png.hpp"
@@ -10,30 +9,40 @@ namespace e2e {
 std::chrono::milliseconds closing_bound() { return patience(1); }
 
 void ProgramTest::SetUp() {
-    const char* display_name = std::getenv("DISPLAY");
-    if (display_name == nullptr || *display_name == '\0') {
-        GTEST_SKIP() << "DISPLAY is not set: no X server to run the program on";
-    }
+    std::string error;
+    server_ = PrivateXServer::start(server_options(), error);
+    ASSERT_TRUE(server_) << error;
     ASSERT_TRUE(start());
 }
 
 ::testing::AssertionResult ProgramTest::start() {
-    const char* display_name = std::getenv("DISPLAY");
-    if (display_name == nullptr) {
-        return ::testing::AssertionFailure() << "DISPLAY is not set";
-    }
     std::string error;
-    session_ = Session::start(OSC_PROGRAM_PATH, display_name, error);
+    session_ = Session::start(OSC_PROGRAM_PATH, server_->display(), error);
     if (!session_) {
         return ::testing::AssertionFailure() << error;
     }
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult ProgramTest::no_unseen_end() {
+    ChildProcess& program = session_->process();
+    if (program.running() || program.status_seen()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the program ended by itself (" << describe(*program.poll())
+           << ") and the test did not look at how; standard error: " << program.standard_error();
+}
+
 ::testing::AssertionResult ProgramTest::restart() {
     if (session_ && session_->process().running()) {
         if (auto closed = closes_within(patience(5)); !closed) {
             return closed << " (while restarting)";
+        }
+    }
+    if (session_) {
+        if (auto seen = no_unseen_end(); !seen) {
+            return seen << " (while restarting)";
         }
     }
     session_.reset();
@@ -61,11 +70,17 @@ std::vector<ProgramTest::Answer> ProgramTest::xy_answers(const std::string& poin
 }
 
 void ProgramTest::TearDown() {
-    if (!session_ || !session_->process().running()) {
-        return;
+    if (session_) {
+        if (session_->process().running()) {
+            EXPECT_TRUE(closes_within(patience(5))) << "while ending the test";
+            session_->process().kill();
+        } else {
+            EXPECT_TRUE(no_unseen_end());
+        }
     }
-    EXPECT_TRUE(closes_within(patience(5))) << "while ending the test";
-    session_->process().kill();
+    // The program goes before its server does: it would otherwise see its server vanish.
+    session_.reset();
+    server_.reset();
 }
 
 ::testing::AssertionResult ProgramTest::eventually(

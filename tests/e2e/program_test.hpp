@@ -10,19 +10,27 @@
 #include <vector>
 
 #include "dialogue.hpp"
+#include "private_x_server.hpp"
 #include "session.hpp"
 
 namespace e2e {
 
-// The real program, started for each test on the display the test command provides. Tests
-// that need a display are skipped without one. A program still running when a test ends is
-// closed as a user would close it, and it must then end with status 0.
+// The real program, started for each test on an X server of the test's own, whatever display
+// the test command has; a test that cannot start the server or the program fails, saying why.
+// A program still running when a test ends is closed as a user would close it, and it must
+// then end with status 0. One that has ended by itself must have had its status looked at
+// (through wait_for_exit or a close), or the test fails.
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The server the test runs on. A suite overrides this for another screen size or depth,
+    // -noreset, or a window manager.
+    virtual XServerOptions server_options() const { return {}; }
+
     Session& session() { return *session_; }
+    PrivateXServer& server() { return *server_; }
 
     // Closes the running program (it must end with status 0) and starts it again, for tests
     // that go through a table of first steps.
@@ -52,6 +60,9 @@ class ProgramTest : public ::testing::Test {
 
   private:
     ::testing::AssertionResult start();
+    // A failure when the program ended by itself and nobody looked at how.
+    ::testing::AssertionResult no_unseen_end();
+    std::unique_ptr<PrivateXServer> server_;
     std::unique_ptr<Session> session_;
 };
 
