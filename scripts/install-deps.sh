@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program needs to build and run ("run"), to build and run
-# every test and benchmark ("test"), to build the web page and the core's unit tests with
-# Emscripten and run the tests under node ("web"), or to serve the web page ("serve"). Installs
-# only what is missing; uses sudo when not root.
+# Installs the Debian packages the program needs to build and run ("run"), to make its Debian
+# package as well ("package"), to build and run every test and benchmark ("test"), to build the
+# web page and the core's unit tests with Emscripten and run the tests under node ("web"), or to
+# serve the web page ("serve"). Installs only what is missing; uses sudo when not root.
 set -euo pipefail
 
 run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
+# cpack's Debian generator computes the dependencies with dpkg-shlibdeps and finds the binaries
+# with file.
+package_packages=("${run_packages[@]}" dpkg-dev file)
 # The web page's tests run in Chromium; the static checks read the browser backend with
 # Emscripten's headers.
-test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
-    xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy
-    xdotool x11-apps openbox x11-xkb-utils xkb-data dpkg-dev file desktop-file-utils appstream
-    locales chromium emscripten)
+test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
+    xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy
+    xdotool x11-apps openbox x11-xkb-utils xkb-data desktop-file-utils appstream
+    locales chromium emscripten lintian)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built
 # with the host's compiler.
 web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest)
@@ -21,10 +24,11 @@ test_locale=sr_RS.UTF-8
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
+    package) wanted=("${package_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
     web) wanted=("${web_packages[@]}") ;;
     serve) wanted=("${serve_packages[@]}") ;;
-    *) echo "usage: $0 [run|test|web|serve]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run|package|test|web|serve]" >&2; exit 2 ;;
 esac
 
 missing=()

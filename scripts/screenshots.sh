@@ -12,7 +12,7 @@ out=$1
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOSC_BUILD_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)" --target oscilloscope screenshots
 mkdir -p "$out"
 

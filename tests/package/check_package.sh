@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build directory, unpacks it into a temporary root and checks
 # that it holds the program, its desktop entry, metainfo, icon and manual page, that the entry and
-# the metainfo validate, and that the dependencies were computed from the binary.
+# the metainfo validate, that the dependencies were computed from the binary, and that Debian's
+# package checker finds no error and nothing to warn about.
 # usage: check_package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
@@ -21,7 +22,8 @@ for file in usr/bin/oscilloscope \
     usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg \
     usr/share/man/man6/oscilloscope.6.gz \
-    usr/share/doc/oscilloscope/copyright; do
+    usr/share/doc/oscilloscope/copyright \
+    usr/share/doc/oscilloscope/changelog.gz; do
     if [ ! -s "$work/root/$file" ]; then
         echo "missing from the package: /$file" >&2
         exit 1
@@ -32,10 +34,17 @@ done
 desktop-file-validate "$work/root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" >/dev/null
 gzip -t "$work/root/usr/share/man/man6/oscilloscope.6.gz"
+gzip -t "$work/root/usr/share/doc/oscilloscope/changelog.gz"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in
     *libsdl2*) ;;
     *) echo "dependencies were not computed from the binary: '$depends'" >&2; exit 1 ;;
 esac
-echo "package $(basename "$deb") depends on: $depends"
+# Its remark on running as root goes to standard error and is no finding.
+if ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err"; then
+    echo "lintian finds fault with the package:" >&2
+    cat "$work/lintian.log" "$work/lintian.err" >&2
+    exit 1
+fi
+echo "package $(basename "$deb") depends on: $depends; lintian: no error, no warning"
