@@ -10,14 +10,15 @@ run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev consol
 # with file.
 package_packages=("${run_packages[@]}" dpkg-dev file)
 # The web page's tests run in Chromium; the static checks read the browser backend with
-# Emscripten's headers.
+# Emscripten's headers; python3 reads ctest's reports; debootstrap makes the fresh root of the
+# fresh-root stage.
 test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
-    xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy
+    xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy python3
     xdotool x11-apps openbox x11-xkb-utils xkb-data desktop-file-utils appstream
-    locales chromium emscripten lintian)
+    locales chromium emscripten lintian debootstrap)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built
-# with the host's compiler.
-web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest)
+# with the host's compiler; python3 reads ctest's reports.
+web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest python3)
 serve_packages=(python3)
 # The end-to-end entry tests run once more in this locale, which writes a decimal comma.
 test_locale=sr_RS.UTF-8

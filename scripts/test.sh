@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and flow tests, the
-# end-to-end tests of the real program under a private X server, the same again under the
-# address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs and a smoke run
-# of the benchmarks, and the web page in a headless browser. Any failure or sanitizer report
-# fails the run.
+# end-to-end tests of the real program, each on an X server of its own, the same again under
+# the address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs, a short run
+# of every benchmark, the web page in a headless browser, and the README's commands on a fresh
+# minimal Debian 12. Any failure, sanitizer report, benchmark error or test that reports itself
+# skipped fails the run, and so does a stage that finds nothing to check.
 #
-# OSC_TEST_STAGES picks stages (default: "lint release asan tsan fuzz bench web"); OSC_FUZZ_SECONDS
+# OSC_TEST_STAGES picks stages (default: every stage below, in that order); OSC_JOBS sets how
+# many compile jobs run at once (default: the processors this process may use); OSC_FUZZ_SECONDS
 # bounds each fuzz target (default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,24 +15,10 @@ root=$(pwd)
 
 bash scripts/install-deps.sh test
 
-stages=${OSC_TEST_STAGES:-lint release asan tsan fuzz bench web}
-# As many jobs as there are processors for this process, which a container's quota may hold
-# below the count nproc sees.
-# OSC_JOBS overrides it.
-jobs=$(nproc)
-quota=max
-period=0
-if [ -r /sys/fs/cgroup/cpu.max ]; then
-    read -r quota period </sys/fs/cgroup/cpu.max || true
-elif [ -r /sys/fs/cgroup/cpu/cpu.cfs_quota_us ]; then
-    quota=$(cat /sys/fs/cgroup/cpu/cpu.cfs_quota_us)
-    period=$(cat /sys/fs/cgroup/cpu/cpu.cfs_period_us)
-fi
-if [ "$quota" != "max" ] && [ "$quota" -gt 0 ] 2>/dev/null && [ "$period" -gt 0 ]; then
-    allowed=$(((quota + period - 1) / period))
-    [ "$allowed" -lt "$jobs" ] && jobs=$allowed
-fi
-jobs=${OSC_JOBS:-$jobs}
+all_stages="lint release asan tsan fuzz bench web fresh-root"
+stages=${OSC_TEST_STAGES:-$all_stages}
+# nproc counts the processors this process may run on.
+jobs=${OSC_JOBS:-$(nproc)}
 scratch=$(mktemp -d)
 # shellcheck source=scripts/private-xvfb.sh
 source scripts/private-xvfb.sh
@@ -41,79 +29,148 @@ cleanup() {
 }
 trap cleanup EXIT
 
-configure_and_build() {
+# Sanitizer reports end the process with a status of their own, distinct from the program's
+# status 1 for a lost display and from a failing test's, so that a test expecting status 1
+# cannot mistake a report for it. Leaks count too, with the address sanitizer's status: the
+# leak checker would set the same one for both, so LSAN_OPTIONS sets none.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=81
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=82
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=83:suppressions=$root/tests/tsan.supp"
+
+configure() {
     local dir=$1
     shift
     cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs"
 }
 
-run_ctest() {
+build() {
     local dir=$1
     shift
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error "$@"
+    cmake --build "$dir" -j"$jobs" "$@"
 }
 
-start_private_xvfb "$scratch"
-echo "Xvfb $xvfb_pid on $DISPLAY"
+# Runs ctest without any display, so that no test can lean on one, and fails when a test fails,
+# reports itself skipped or did not run, or when a test has no timeout.
+run_ctest() {
+    local dir=$1 status=0
+    shift
+    local report="$scratch/$(basename "$dir")-$RANDOM.xml"
+    ctest --test-dir "$dir" --show-only=json-v1 "$@" >"$report.json"
+    env -u DISPLAY ctest --test-dir "$dir" --output-on-failure --no-tests=error \
+        --output-junit "$report" "$@" || status=$?
+    python3 scripts/check-reports.py ctest "$report.json" "$report" || status=1
+    return $status
+}
 
-# Sanitizer reports end the process with a failure; leaks count too.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
+stage_lint() {
+    # Layout, on every C++ source in the repository.
+    local sources=()
+    mapfile -t sources < <(git ls-files '*.cpp' '*.hpp')
+    [ ${#sources[@]} -gt 0 ] || { echo "lint: no sources found" >&2; return 1; }
+    clang-format --dry-run --Werror "${sources[@]}"
+    echo "clang-format: ${#sources[@]} files"
+    # The scripts parse.
+    local scripts=()
+    mapfile -t scripts < <(git ls-files '*.sh' .ci/run)
+    for script in "${scripts[@]}"; do
+        bash -n "$script"
+    done
+    echo "bash -n: ${#scripts[@]} scripts"
 
-for stage in $stages; do
-    echo "=== $stage ==="
-    case "$stage" in
-        lint)
-            # Layout and the static checks, on every source the project owns.
-            git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
-            # The release build's configuration serves; only the generated font must exist.
-            cmake -S "$root" -B build -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON -DOSC_BUILD_BENCH=ON >/dev/null
-            cmake --build build -j"$jobs" --target generated_sources >/dev/null
-            run-clang-tidy-14 -p build -quiet -j "$jobs" \
-                "$root/(display|simulator|tests|bench|tools|web)/|$root/main.cpp" >"$scratch/tidy.log" 2>&1 || {
-                grep -E "warning:|error:" "$scratch/tidy.log" >&2 || cat "$scratch/tidy.log" >&2
-                exit 1
-            }
-            ;;
-        release)
-            configure_and_build build -DOSC_BUILD_BENCH=ON
-            run_ctest build
-            ;;
-        asan)
-            configure_and_build build-asan -DOSC_SANITIZE=address,undefined
-            run_ctest build-asan
-            ;;
-        tsan)
-            configure_and_build build-tsan -DOSC_SANITIZE=thread
-            run_ctest build-tsan -L threads
-            ;;
-        fuzz)
-            if [ -d fuzz ]; then
-                CC=clang CXX=clang++ configure_and_build build-fuzz -DOSC_BUILD_FUZZ=ON -DOSC_BUILD_TESTS=OFF
-                bash scripts/fuzz.sh build-fuzz "${OSC_FUZZ_SECONDS:-45}"
-            fi
-            ;;
-        bench)
-            if [ -d bench ]; then
-                configure_and_build build -DOSC_BUILD_BENCH=ON
-                for bench in build/bench/*_bench; do
-                    [ -x "$bench" ] || continue
-                    "$bench" --benchmark_min_time=0.01 >/dev/null
-                done
-                # A short whole animation in the window backend, on the X server started above.
-                build/bench/animation_run 2000 >/dev/null
-            fi
-            ;;
-        web)
-            OSC_JOBS=$jobs bash scripts/web-test.sh
-            ;;
-        *)
-            echo "unknown stage $stage" >&2
-            exit 2
-            ;;
-    esac
-done
-echo "All tests passed."
+    # The static checks, on every translation unit: a clang build with the tests, benchmarks
+    # and fuzz targets holds them all in one compile database; only the generated font must
+    # exist.
+    CC=clang CXX=clang++ configure build-lint -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON \
+        -DOSC_BUILD_FUZZ=ON
+    build build-lint --target generated_sources >/dev/null
+    local units=()
+    mapfile -t units < <(git ls-files '*.cpp')
+    python3 scripts/check-reports.py compile-database build-lint/compile_commands.json \
+        "${units[@]}"
+    # One regular expression per file, its path escaped: the checkout's path may hold any
+    # character, and an unescaped one would quietly match nothing.
+    local patterns=() unit
+    for unit in "${units[@]}"; do
+        patterns+=("^$(printf '%s' "$root/$unit" | sed 's/[^[:alnum:]_/-]/\\&/g')\$")
+    done
+    run-clang-tidy-14 -p build-lint -quiet -j "$jobs" "${patterns[@]}" >"$scratch/tidy.log" 2>&1 || {
+        grep -E "warning:|error:" "$scratch/tidy.log" >&2 || cat "$scratch/tidy.log" >&2
+        return 1
+    }
+    echo "clang-tidy: ${#units[@]} files"
+}
+
+stage_release() {
+    configure build -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON
+    build build
+    run_ctest build
+}
+
+stage_asan() {
+    configure build-asan -DOSC_BUILD_TESTS=ON -DOSC_SANITIZE=address,undefined
+    build build-asan
+    run_ctest build-asan
+}
+
+stage_tsan() {
+    configure build-tsan -DOSC_BUILD_TESTS=ON -DOSC_SANITIZE=thread
+    build build-tsan
+    run_ctest build-tsan -L threads
+}
+
+stage_fuzz() {
+    CC=clang CXX=clang++ configure build-fuzz -DOSC_BUILD_FUZZ=ON
+    build build-fuzz
+    bash scripts/fuzz.sh build-fuzz "${OSC_FUZZ_SECONDS:-45}"
+}
+
+stage_bench() {
+    configure build -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON
+    build build
+    local bench found=0
+    for bench in build/bench/*_bench; do
+        [ -x "$bench" ] || continue
+        found=$((found + 1))
+        # The benchmarks' main fails when any run reports an error.
+        "$bench" --benchmark_min_time=0.01
+    done
+    [ "$found" -gt 0 ] || { echo "bench: no benchmarks in build/bench" >&2; return 1; }
+    # A short whole animation in the window backend, on an X server of its own.
+    start_private_xvfb "$scratch"
+    build/bench/animation_run 2000 >/dev/null
+    stop_private_xvfb
+}
+
+stage_web() {
+    OSC_JOBS=$jobs bash scripts/web-test.sh
+}
+
+stage_fresh-root() {
+    configure build -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON
+    build build --target first_screen_check
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo --preserve-env=TMPDIR,OSC_FRESH_ROOT_DROP,OSC_FRESH_ROOT_SELF_TEST_DROP,OSC_FRESH_ROOT_SECONDS,OSC_FRESH_ROOT_CACHE)
+    "${as_root[@]}" bash scripts/fresh-root.sh build/tests/e2e/first_screen_check
+}
+
+# The whole run in one function, and its call and the exit on one line, so that bash has read
+# all of it before the run starts: an edit to this file during a run cannot change that run.
+main() {
+    local stage start times=()
+    for stage in $stages; do
+        if ! declare -F "stage_$stage" >/dev/null; then
+            echo "unknown stage $stage (stages: $all_stages)" >&2
+            return 2
+        fi
+    done
+    for stage in $stages; do
+        echo "=== $stage ==="
+        start=$SECONDS
+        "stage_$stage"
+        times+=("$stage $((SECONDS - start)) s")
+    done
+    echo "All tests passed. Time per stage:"
+    printf '  %s\n' "${times[@]}"
+}
+main; exit

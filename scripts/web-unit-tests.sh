@@ -20,4 +20,11 @@ emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON \
     -DOSC_BUILD_TESTS=ON -DOSC_HOST_FONT_EMBED="$root/$out/host/font_embed" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 cmake --build "$out" -j"$jobs"
-ctest --test-dir "$out" --output-on-failure --no-tests=error -j"$jobs"
+# As in scripts/test.sh: a test that reports itself skipped, or has no timeout, fails the run.
+report="$root/$out/ctest-report"
+ctest --test-dir "$out" --show-only=json-v1 >"$report.json"
+status=0
+ctest --test-dir "$out" --output-on-failure --no-tests=error -j"$jobs" \
+    --output-junit "$report.xml" || status=$?
+python3 scripts/check-reports.py ctest "$report.json" "$report.xml" || status=1
+exit $status

@@ -1,0 +1,325 @@
+#!/usr/bin/env bash
+# Tries the README's commands as a new user would: on a fresh, minimal Debian 12, made by
+# debootstrap's minbase variant with only git, sudo and ca-certificates added, holding a clone of
+# the committed HEAD and nothing else of this machine's. In that root, as root and without
+# standard input:
+#   1. the run command, `bash scripts/run.sh`, with DISPLAY naming an X server that this script
+#      starts on this machine's side: it holds only when a window shows the program's first
+#      screen, as CHECKER (tests/e2e/first_screen_check) reads it from this side, so the root
+#      needs neither an X server nor the checker;
+#   2. the plain build, the installation and the Debian package, line by line as the README
+#      prints them.
+# Then the check's own test: the run command again in another fresh root, with one package taken
+# out of the run list of scripts/install-deps.sh. No window may appear then; if one did, the
+# check could not notice a missing install step.
+#
+# usage: scripts/fresh-root.sh CHECKER   (as root: debootstrap, mount and chroot need it)
+#
+# OSC_FRESH_ROOT_DROP=PACKAGE takes PACKAGE out of the run list for step 1 as well, to see the
+#   check fail as it must when an install step is missing, e.g.
+#   OSC_FRESH_ROOT_DROP=libsdl2-dev OSC_TEST_STAGES=fresh-root bash scripts/test.sh
+# OSC_FRESH_ROOT_SELF_TEST_DROP is the package the check's own test takes out (libsdl2-dev).
+# OSC_FRESH_ROOT_SECONDS bounds each run command (1200 s, as it installs and builds).
+# OSC_FRESH_ROOT_CACHE keeps the minimal root between runs on this machine
+#   (/var/cache/oscilloscope-fresh-root); delete it to make it afresh.
+# Logs and the last picture the checker saw go to build-fresh-root/ in the checkout.
+#
+# Isolation: everything that mounts runs in private mount and process namespaces (unshare), so
+# the mounts exist only there and vanish with the last process in them, and ending the
+# namespace's first process ends everything started in the root. The root gets fresh /proc,
+# /sys (read-only), /dev with the usual character devices only, /dev/pts, /dev/shm and /tmp;
+# nothing of this machine is bind-mounted into it. The program reaches the X server through the
+# server's abstract socket, which the root shares with this machine's network namespace. Where
+# this machine is itself a chroot, as CI's may be, "/" is no mount point and cannot be made
+# private; the namespaces then keep the propagation they inherit, which the script accepts only
+# when no mount is shared.
+set -euo pipefail
+
+suite=bookworm
+std_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+# The README's lines, which step 2 runs in this order; each must be in the README as it is here.
+readme_run_command="bash scripts/run.sh"
+readme_build_commands=(
+    "bash scripts/install-deps.sh run"
+    "cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"
+    "cmake --install build"
+    "bash scripts/install-deps.sh package"
+    "cd build && cpack -G DEB"
+)
+
+say() { printf 'fresh-root: %s\n' "$*"; }
+fail() {
+    say "$*" >&2
+    exit 1
+}
+
+# ------------------------------------------------------------------------------------------------
+# Inside the namespaces (the script runs itself there through unshare).
+
+mount_root() {  # ROOT
+    local r=$1
+    mount -t proc -o nosuid,nodev,noexec proc "$r/proc"
+    mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$r/sys"
+    mount -t tmpfs -o nosuid,mode=0755,size=16m tmpfs "$r/dev"
+    mknod -m 0666 "$r/dev/null" c 1 3
+    mknod -m 0666 "$r/dev/zero" c 1 5
+    mknod -m 0666 "$r/dev/full" c 1 7
+    mknod -m 0666 "$r/dev/random" c 1 8
+    mknod -m 0666 "$r/dev/urandom" c 1 9
+    mknod -m 0666 "$r/dev/tty" c 5 0
+    ln -s /proc/self/fd "$r/dev/fd"
+    ln -s /proc/self/fd/0 "$r/dev/stdin"
+    ln -s /proc/self/fd/1 "$r/dev/stdout"
+    ln -s /proc/self/fd/2 "$r/dev/stderr"
+    ln -s pts/ptmx "$r/dev/ptmx"
+    mkdir -m 0755 "$r/dev/pts"
+    mkdir -m 1777 "$r/dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts "$r/dev/pts"
+    mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs "$r/dev/shm"
+    mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs "$r/tmp"
+}
+
+in_root() {  # ROOT COMMAND: a login-like clean environment, in the project's clone
+    chroot "$1" /usr/bin/env -i HOME=/root PATH="$std_path" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+        /bin/bash -c "cd /root/project && $2" </dev/null
+}
+
+# Ends every process in this namespace but this one, each by its id.
+end_the_others() {
+    local pid pids=()
+    for pid in /proc/[0-9]*; do
+        pid=${pid#/proc/}
+        [ "$pid" = $$ ] || pids+=("$pid")
+    done
+    [ ${#pids[@]} -eq 0 ] || kill -KILL "${pids[@]}" 2>/dev/null || true
+}
+
+# Starts the run command in the root and waits until the checker sees the first screen (0), the
+# command ends without it (1) or the time is up (2).
+inner_run() {  # ROOT LOG CHECKER PICTURE SECONDS
+    local r=$1 log=$2 checker=$3 picture=$4 seconds=$5 command_pid status start=$SECONDS seen
+    in_root "$r" "$readme_run_command" >>"$log" 2>&1 &
+    command_pid=$!
+    for (( ; ; )); do
+        if seen=$("$checker" "$picture" 2>&1); then
+            say "$seen after $((SECONDS - start)) s"
+            return 0
+        fi
+        if ! kill -0 "$command_pid" 2>/dev/null; then
+            status=0
+            wait "$command_pid" || status=$?
+            # The window may have come and gone between two looks.
+            say "the run command ended with status $status after $((SECONDS - start)) s; $seen"
+            return 1
+        fi
+        if ((SECONDS - start >= seconds)); then
+            say "no first screen within $seconds s; $seen"
+            return 2
+        fi
+        sleep 2
+    done
+}
+
+inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS
+    local mode=$1 r=$2 log=$3 checker=$4 picture=$5 seconds=$6 status=0 command start
+    trap end_the_others EXIT
+    mount_root "$r"
+    inner_run "$r" "$log" "$checker" "$picture" "$seconds" || status=$?
+    if [ "$mode" = test ] || [ $status -ne 0 ]; then
+        return $status
+    fi
+    end_the_others
+    for command in "${readme_build_commands[@]}"; do
+        start=$SECONDS
+        echo "=== $command" >>"$log"
+        if ! in_root "$r" "$command" >>"$log" 2>&1; then
+            say "'$command' failed after $((SECONDS - start)) s"
+            return 1
+        fi
+        say "'$command' took $((SECONDS - start)) s"
+    done
+    [ -x "$r/usr/local/bin/oscilloscope" ] || { say "cmake --install installed no program"; return 1; }
+    compgen -G "$r/root/project/build/oscilloscope_*.deb" >/dev/null ||
+        { say "cpack made no Debian package"; return 1; }
+}
+
+if [ "${1:-}" = __inside ]; then
+    shift
+    inner "$@"
+    exit
+fi
+
+# ------------------------------------------------------------------------------------------------
+# This machine's side.
+
+checker=$(realpath "${1:?usage: $0 CHECKER}")
+[ -x "$checker" ] || fail "no checker at $checker"
+[ "$(id -u)" -eq 0 ] || fail "needs root: debootstrap, mount and chroot do"
+command -v debootstrap >/dev/null || fail "debootstrap is missing (bash scripts/install-deps.sh test)"
+cd "$(dirname "$0")/.."
+project=$(pwd)
+self="$project/scripts/fresh-root.sh"
+for line in "$readme_run_command" "${readme_build_commands[@]}"; do
+    grep -qF -- "$line" README.md || fail "the README no longer prints '$line'; update this script"
+done
+commit=$(git rev-parse HEAD)
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    say "the checkout has uncommitted changes; only the commit $commit is tried"
+
+cache=${OSC_FRESH_ROOT_CACHE:-/var/cache/oscilloscope-fresh-root}
+tarball="$cache/$suite-minbase.tar.gz"
+logs="$project/build-fresh-root"
+mkdir -p "$cache" "$logs"
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/oscilloscope-fresh-root.XXXXXX")
+# shellcheck source=scripts/private-xvfb.sh
+source scripts/private-xvfb.sh
+cleanup() {
+    stop_private_xvfb
+    # The mounts lived in namespaces that have ended; --one-file-system guards anyway.
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+# The first archive this machine's apt takes the suite from, as debootstrap's mirror.
+debian_mirror() {
+    local found
+    found=$(
+        cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v suite="$suite" '
+            function flush() {
+                if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") && uri == "") {
+                    split(uris, u, " "); uri = u[1]
+                }
+                types = suites = uris = ""
+            }
+            /^[ \t]*$/ { flush(); next }
+            tolower($1) == "types:" { $1 = ""; types = $0 }
+            tolower($1) == "suites:" { $1 = ""; suites = $0 }
+            tolower($1) == "uris:" { $1 = ""; uris = $0 }
+            END { flush(); if (uri != "") print uri }'
+    )
+    if [ -z "$found" ]; then
+        # One-line sources: the archive's address stands right before the suite.
+        found=$(cat /etc/apt/sources.list 2>/dev/null | awk -v suite="$suite" '
+            $1 == "deb" { for (i = 3; i <= NF; i++) if ($i == suite) { print $(i - 1); exit } }')
+    fi
+    echo "${found:-http://deb.debian.org/debian}"
+}
+
+# How unshare is to treat the mounts it copies: made private, so that nothing mounted in the
+# namespace reaches this machine's own; or, in a chroot, where "/" is no mount point and cannot
+# be made private, as they are, when none of them is shared with another namespace.
+mount_propagation() {
+    if unshare --mount --propagation private true 2>/dev/null; then
+        echo private
+    elif ! mountpoint -q / && awk '
+        { for (i = 7; i <= NF && $i != "-"; i++) if ($i ~ /^shared:/) shared = 1 }
+        END { exit shared }' /proc/self/mountinfo; then
+        echo unchanged
+    else
+        fail "cannot make a mount namespace whose mounts stay in it"
+    fi
+}
+
+# What decides whether apt reaches the archive at all (proxies, checks of a frozen archive's
+# dates) is carried into the root; it installs nothing.
+apt_reach_settings() {
+    apt-config dump | grep -E '^Acquire::((https?|ftp)::Proxy|Check-Valid-Until|Check-Date)' || true
+}
+
+make_cached_root() {
+    local staging="$work/staging" mirror proxy=""
+    mirror=$(debian_mirror)
+    eval "$(apt-config shell proxy Acquire::http::Proxy)"
+    say "making a minimal $suite root from $mirror (kept in $tarball)"
+    mkdir "$staging"
+    # debootstrap mounts /proc and more in the new root; in a namespace of its own those mounts
+    # cannot outlive it, whatever ends it.
+    if ! http_proxy=${proxy:-${http_proxy:-}} unshare --mount --propagation "$propagation" \
+        debootstrap --variant=minbase --include=git,sudo,ca-certificates "$suite" \
+        "$staging/root" "$mirror" >"$logs/debootstrap.log" 2>&1; then
+        tail -n 20 "$logs/debootstrap.log" >&2
+        fail "debootstrap failed; its log: $logs/debootstrap.log"
+    fi
+    rm -rf "$staging/root/var/cache/apt/archives/"*.deb "$staging/root/var/lib/apt/lists/"*
+    tar --numeric-owner --one-file-system -C "$staging/root" -czf "$tarball.partial" .
+    mv "$tarball.partial" "$tarball"
+    rm -rf --one-file-system "$staging"
+}
+
+# A fresh root from the cache with a clone of the commit at /root/project; DROP, if given, taken
+# out of the run list.
+new_root() {  # DIR [DROP]
+    local r=$1/root drop=${2:-} deps
+    mkdir -p "$r"
+    tar --numeric-owner -C "$r" -xzf "$tarball"
+    cp -L /etc/resolv.conf "$r/etc/resolv.conf"
+    apt_reach_settings >"$r/etc/apt/apt.conf.d/90reach-the-archive"
+    git clone -q --no-hardlinks "$project" "$r/root/project"
+    git -C "$r/root/project" checkout -q --detach "$commit"
+    if [ -n "$drop" ]; then
+        deps="$r/root/project/scripts/install-deps.sh"
+        awk -v drop="$drop" '
+            /^run_packages=\(.*\)[[:space:]]*$/ {
+                list = $0
+                sub(/^run_packages=\(/, "", list)
+                sub(/\)[[:space:]]*$/, "", list)
+                n = split(list, words, " ")
+                kept = ""
+                for (i = 1; i <= n; i++) {
+                    if (words[i] == drop) {
+                        found = 1
+                    } else {
+                        kept = kept (kept == "" ? "" : " ") words[i]
+                    }
+                }
+                $0 = "run_packages=(" kept ")"
+            }
+            { print }
+            END { exit found ? 0 : 1 }' "$deps" >"$deps.new" ||
+            fail "$drop is not in the run list of scripts/install-deps.sh"
+        mv "$deps.new" "$deps"
+        say "taken out of the run list: $drop"
+    fi
+}
+
+# One try in a fresh root; MODE check runs both steps, test only the run command.
+try_in_fresh_root() {  # NAME MODE [DROP]
+    local name=$1 mode=$2 drop=${3:-} dir="$work/$1" start=$SECONDS status=0
+    mkdir "$dir"
+    new_root "$dir" "$drop"
+    : >"$logs/$name.log"
+    rm -f "$logs/$name-last.png"
+    say "$name: root ready in $((SECONDS - start)) s; running '$readme_run_command'"
+    unshare --mount --propagation "$propagation" --pid --fork --kill-child --mount-proc \
+        bash "$self" __inside "$mode" "$dir/root" "$logs/$name.log" "$checker" \
+        "$logs/$name-last.png" "${OSC_FRESH_ROOT_SECONDS:-1200}" || status=$?
+    rm -rf --one-file-system "$dir"
+    say "$name: $((SECONDS - start)) s in all; log $logs/$name.log"
+    return $status
+}
+
+propagation=$(mount_propagation)
+start=$SECONDS
+(
+    flock 9
+    if [ ! -s "$tarball" ]; then
+        make_cached_root
+    fi
+) 9>"$cache/.lock"
+say "minimal root: $tarball ($(du -h "$tarball" | cut -f1)), ready after $((SECONDS - start)) s"
+
+start_private_xvfb "$work"
+say "X server $DISPLAY on this machine's side; trying commit $commit"
+
+if ! try_in_fresh_root readme check "${OSC_FRESH_ROOT_DROP:-}"; then
+    tail -n 30 "$logs/readme.log" >&2
+    fail "the README's commands do not work on a fresh Debian 12"
+fi
+
+# The check's own test.
+self_test_drop=${OSC_FRESH_ROOT_SELF_TEST_DROP:-libsdl2-dev}
+if try_in_fresh_root without-a-package test "$self_test_drop"; then
+    fail "the first screen appeared even without $self_test_drop: this check cannot see a missing install step"
+fi
+say "without $self_test_drop no first screen appeared, as it must not"
+say "fresh root: everything held in $((SECONDS - start)) s"

@@ -1,0 +1,131 @@
+// Says whether a window on the X display in DISPLAY shows the program's first screen: the
+// front panel drawn and the mode question waiting for its answer. It looks at every mapped
+// top-level window, so it needs no process id; the program may run in another process
+// namespace or in another root, as long as it draws on this display.
+//
+// usage: first_screen_check [PNG]
+// Exit status 0 when the first screen is shown; otherwise 1 with one line saying what the
+// display holds, and the picture of the last window seen saved as PNG when a path is given.
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogue.hpp"
+#include "png.hpp"
+#include "x_connection.hpp"
+
+namespace {
+
+using namespace e2e;
+
+// Enough of the first screen that a window showing it cannot be anything else: the panel's
+// colours in their places, the question's text and its cursor block.
+bool shows_first_screen(const Shot& shot, std::string& why) {
+    if (shot.width != 640 || shot.height != 380) {
+        why = std::string{"a window of "}
+                  .append(std::to_string(shot.width))
+                  .append("x")
+                  .append(std::to_string(shot.height))
+                  .append(", not 640x380");
+        return false;
+    }
+    struct Place {
+        const char* name;
+        int x, y, index;
+    };
+    const Place places[] = {
+        {"the frame", 500, 0, colour::white},
+        {"the cabinet", 10, 200, colour::light_grey},
+        {"the bezel", 19, 200, colour::white},
+        {"the scope face", 21, 100, colour::dark_grey},
+        {"the CRT area", 45, 31, colour::blue},
+        {"the centre line", 181, 130, colour::white},
+        {"the parameter box", 29, 264, colour::white},
+        {"the X jack", 75, 255, colour::blue},
+    };
+    for (const Place& p : places) {
+        if (index_at(shot, p.x, p.y) != p.index) {
+            why = std::string{"a 640x380 window without "}.append(p.name);
+            return false;
+        }
+    }
+    if (!shows_text(shot, 20, 7, "Da li se na osciloskopu  posmatra:", colour::cyan) ||
+        !asks_mode(shot)) {
+        why = std::string{"the front panel without the mode question; row 20 reads \""}
+                  .append(read_row(shot, 20))
+                  .append("\"");
+        return false;
+    }
+    return true;
+}
+
+std::vector<Window> mapped_top_level_windows(Display* display) {
+    std::vector<Window> found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                found.push_back(children[i]);
+            }
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        std::fprintf(stderr, "first_screen_check: DISPLAY is not set\n");
+        return 2;
+    }
+    std::string error;
+    auto x = XConnection::open(name, error);
+    if (!x) {
+        std::fprintf(stderr, "first_screen_check: %s\n", error.c_str());
+        return 2;
+    }
+    // The connection's own error handler, which does not end the process, also covers a
+    // window that goes while it is listed.
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr) {
+        std::fprintf(stderr, "first_screen_check: cannot open %s\n", name);
+        return 2;
+    }
+    const std::vector<Window> windows = mapped_top_level_windows(display);
+    XCloseDisplay(display);
+
+    std::string why = "no window is mapped";
+    std::optional<Shot> last;
+    for (const Window window : windows) {
+        auto shot = x->grab(window);
+        if (!shot) {
+            why = "a window that could not be read";
+            continue;
+        }
+        if (shows_first_screen(*shot, why)) {
+            std::printf("first_screen_check: window 0x%lx shows the first screen\n", window);
+            return 0;
+        }
+        last = std::move(shot);
+    }
+    std::printf("first_screen_check: %s\n", why.c_str());
+    if (argc > 1 && last && !write_png(argv[1], *last)) {
+        std::fprintf(stderr, "first_screen_check: could not write %s\n", argv[1]);
+    }
+    return 1;
+}
