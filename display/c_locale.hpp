@@ -4,9 +4,10 @@
 
 namespace display {
 
-// The C library's number conversions follow the locale, and the window system sets the
-// process's locale from the environment when it starts: on a desktop that writes a decimal
-// comma, snprintf would then write one and strtof would stop at a point. While one of these
+// The C library's number conversions follow the locale, and any library in the process (an
+// input method, a toolkit of the desktop) may set the process's locale from the environment:
+// on a desktop that writes a decimal comma, snprintf would then write one and strtof would
+// stop at a point. While one of these
 // lives, the constructing thread converts in the C locale, whatever the process's locale is or
 // becomes, and a setlocale on another thread no longer races with the conversion.
 class ScopedCLocale {

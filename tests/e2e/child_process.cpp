@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -73,6 +74,10 @@ ChildProcess::ChildProcess(const std::string& path, const std::optional<std::str
     }
     if (display) {
         environment.push_back(std::string{"DISPLAY="}.append(*display));
+    }
+    // Libraries loaded into the program only, not into the harness or the X server.
+    if (const char* preload = std::getenv("OSC_E2E_PROGRAM_PRELOAD"); preload && *preload) {
+        environment.push_back(std::string{"LD_PRELOAD="}.append(preload));
     }
     std::vector<char*> envp;
     envp.reserve(environment.size() + 1);
