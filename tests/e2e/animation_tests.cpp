@@ -35,7 +35,7 @@ class Running : public ProgramTest {
         const Shot before = session().last();
         if (!session().wait_until_changed(before, patience(10))) {
             return ::testing::AssertionFailure()
-                   << "the animation does not move: " << save(before, "still");
+                   << "the animation does not move: " << save_picture(before, "still");
         }
         return ::testing::AssertionSuccess();
     }
@@ -43,8 +43,8 @@ class Running : public ProgramTest {
     ::testing::AssertionResult pauses() {
         session().type("p");
         if (!session().wait_until_still(std::chrono::milliseconds(600), patience(10))) {
-            return ::testing::AssertionFailure()
-                   << "the picture keeps changing after p: " << save(session().last(), "moving");
+            return ::testing::AssertionFailure() << "the picture keeps changing after p: "
+                                                 << save_picture(session().last(), "moving");
         }
         return ::testing::AssertionSuccess();
     }
@@ -83,7 +83,7 @@ TEST_F(Animation, AnXyRunWithOnePointPerCycleEndsByItselfAndAKeyEndsTheProgram) 
         shows_text(session().last(), 27, 1, "Press any key to continue", colour::light_grey));
     // Both samples (phase 0 and a whole turn) put the beam at the top of the ellipse.
     EXPECT_GT(count_index(session().last(), colour::light_green, 170, 65, 190, 85), 0)
-        << save(session().last(), "trace");
+        << save_picture(session().last(), "trace");
     ASSERT_TRUE(session().process().running()) << "the program ended without a key";
     ASSERT_TRUE(session().type("x"));
     const auto status = session().process().wait_for_exit(patience(5));

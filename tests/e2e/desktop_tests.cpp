@@ -7,15 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dialogue.hpp"
-#include "png.hpp"
 #include "private_x_server.hpp"
+#include "program_test.hpp"
 #include "session.hpp"
 
 namespace e2e {
@@ -43,21 +42,6 @@ Shot cropped(const Shot& shot, int left, int top, int width, int height) {
         }
     }
     return part;
-}
-
-// Saves the picture next to the test binary for a person to look at; its path, for the message.
-std::string saved(const Shot& shot, const std::string& suffix) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::create_directories(OSC_E2E_ARTIFACTS);
-    const std::string path = std::string{OSC_E2E_ARTIFACTS}
-                                 .append("/")
-                                 .append(info->test_suite_name())
-                                 .append(".")
-                                 .append(info->name())
-                                 .append("-")
-                                 .append(suffix)
-                                 .append(".png");
-    return write_png(path, shot) ? path : std::string{"(could not write "}.append(path).append(")");
 }
 
 std::string describe(const std::optional<Geometry>& geometry) {
@@ -212,7 +196,7 @@ TEST(RefusedCorrection, ShowsTheWholePictureBetweenBlackBars) {
             },
             patience(10)))
             << "the picture is not whole between black bars: "
-            << saved(session.last(), resize.name);
+            << save_picture(session.last(), resize.name);
     }
     EXPECT_TRUE(desktop.close());
 }
@@ -267,7 +251,7 @@ TEST(WithoutWindowManager, FullScreenKeysLeaveTheWindowAndThePictureAsTheyAre) {
                 patience(10)))
                 << "the window was " << describe(placed) << " and is "
                 << describe(x.geometry(session.window())) << "; its picture "
-                << saved(session.last(), press.name);
+                << save_picture(session.last(), press.name);
             ++column;
         }
         // Everything but the row of the answer is as it was.
@@ -281,7 +265,7 @@ TEST(WithoutWindowManager, FullScreenKeysLeaveTheWindowAndThePictureAsTheyAre) {
                 cropped(before, 0, 0, picture_width, answer_top) &&
             cropped(after, 0, below_answer, picture_width, picture_height - below_answer) ==
                 cropped(before, 0, below_answer, picture_width, picture_height - below_answer))
-            << "the picture changed: " << saved(after, "switched");
+            << "the picture changed: " << save_picture(after, "switched");
         EXPECT_TRUE(desktop.close());
     }
 }
@@ -352,7 +336,7 @@ TEST(SmallScreen, TheWindowOpensWholeOnTheScreenAtThePicturesShape) {
                        index_at(shot, x_of(600), y_of(371)) == colour::black;
             },
             patience(10)))
-            << "the picture is not whole: " << saved(session.last(), c.screen);
+            << "the picture is not whole: " << save_picture(session.last(), c.screen);
         EXPECT_TRUE(desktop.close());
     }
 }
@@ -390,13 +374,13 @@ TEST(CyrillicLayout, GChoosesTheXyEntryAndQEndsTheAnimation) {
           Answer{prompt::tetay, "90"}, Answer{prompt::fy, "2"}, Answer{prompt::delay, "0"},
           Answer{prompt::points, "200"}}) {
         ASSERT_TRUE(answer(session, a.prompt, a.value, patience(10)))
-            << "not asked " << a.prompt.text << ": " << saved(session.last(), "entry");
+            << "not asked " << a.prompt.text << ": " << save_picture(session.last(), "entry");
     }
     ASSERT_TRUE(session.wait_for([](const Shot& s) { return trace_dots(s) > 0; }, patience(15)))
         << "the animation did not begin";
     x.press_key(q, false);
     EXPECT_TRUE(session.wait_for(shows_end_message, patience(15)))
-        << "q did not end the animation: " << saved(session.last(), "animation");
+        << "q did not end the animation: " << save_picture(session.last(), "animation");
     EXPECT_TRUE(desktop.close());
 }
 

@@ -69,7 +69,7 @@ TEST_F(FirstScreen, ShowsThePanelInItsPaletteColours) {
             << "at (" << p.x << "," << p.y << ") the window shows " << describe(shot.at(p.x, p.y));
     }
     if (HasFailure()) {
-        ADD_FAILURE() << "picture: " << save(shot, "panel");
+        ADD_FAILURE() << "picture: " << save_picture(shot, "panel");
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(FirstScreen, ShowsTheKeyLegendLabelsAndModeQuestion) {
     // The cursor block: the blank cell after "? " inverted in the question's colour.
     EXPECT_TRUE(shows_cursor(shot, mode_answer_row, mode_answer_column, colour::cyan));
     if (HasFailure()) {
-        ADD_FAILURE() << "picture: " << save(shot, "texts");
+        ADD_FAILURE() << "picture: " << save_picture(shot, "texts");
     }
 }
 

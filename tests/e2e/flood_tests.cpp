@@ -84,7 +84,8 @@ class ProgramFloodThreads : public ProgramTest {
         return ::testing::AssertionFailure()
                << "after Backspace for every character the window differs from before the "
                   "flood: "
-               << save(before, "before") << " and " << save(session().last(), "after");
+               << save_picture(before, "before") << " and "
+               << save_picture(session().last(), "after");
     }
 
     ::testing::AssertionResult settles() {
@@ -163,7 +164,7 @@ TEST_F(ProgramFloodThreads, AtAnEntryOnlyWhatTheEntryHoldsStaysAndBackspaceTakes
             held.push_back(read_cell(flooded, row, column).character);
         }
     }
-    ASSERT_TRUE(found) << "no cursor block after the flood: " << save(flooded, "flooded");
+    ASSERT_TRUE(found) << "no cursor block after the flood: " << save_picture(flooded, "flooded");
     EXPECT_TRUE(display::acceptable_entry_text(display::EntryKind::Number, held))
         << "the entry shows \"" << held << "\", which a number entry cannot hold";
     ASSERT_TRUE(erased_back_to(prompt));
@@ -203,7 +204,7 @@ TEST_F(ProgramFloodThreads, DuringTheAnimationTheProgramGoesOnAndEndsNormally) {
     const auto moving = session().shot();
     ASSERT_TRUE(moving);
     EXPECT_TRUE(session().wait_until_changed(*moving, patience(10)))
-        << "the animation stands still after the flood: " << save(*moving, "still");
+        << "the animation stands still after the flood: " << save_picture(*moving, "still");
 
     const Shot& after = session().last();
     int changed = 0;
@@ -212,8 +213,9 @@ TEST_F(ProgramFloodThreads, DuringTheAnimationTheProgramGoesOnAndEndsNormally) {
             changed += before.at(x, y) != after.at(x, y) ? 1 : 0;
         }
     }
-    EXPECT_EQ(changed, 0) << "pixels of the parameter box changed: " << save(before, "before")
-                          << " and " << save(after, "after");
+    EXPECT_EQ(changed, 0) << "pixels of the parameter box changed: "
+                          << save_picture(before, "before") << " and "
+                          << save_picture(after, "after");
 
     ASSERT_TRUE(session().type("q"));
     EXPECT_TRUE(ends_normally());

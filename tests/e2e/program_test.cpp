@@ -96,7 +96,7 @@ void ProgramTest::TearDown() {
                 << "), standard error: " << session_->process().standard_error();
     }
     if (!session_->last().pixels.empty()) {
-        failure << "; the window's last picture: " << save(session_->last(), "failed");
+        failure << "; the window's last picture: " << save_picture(session_->last(), "failed");
     }
     return failure;
 }
@@ -115,7 +115,7 @@ void ProgramTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-std::string ProgramTest::save(const Shot& shot, const std::string& suffix) {
+std::string save_picture(const Shot& shot, const std::string& suffix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::create_directories(OSC_E2E_ARTIFACTS);
     const std::string path = std::string{OSC_E2E_ARTIFACTS}

@@ -55,9 +55,6 @@ class ProgramTest : public ::testing::Test {
     // Sends the close request and expects the process to end with status 0 within `bound`.
     ::testing::AssertionResult closes_within(std::chrono::milliseconds bound);
 
-    // Saves a picture next to the test binary, for a person to look at after a failure.
-    std::string save(const Shot& shot, const std::string& suffix);
-
   private:
     ::testing::AssertionResult start();
     // A failure when the program ended by itself and nobody looked at how.
@@ -68,5 +65,9 @@ class ProgramTest : public ::testing::Test {
 
 // The bound within which the program must end after the window has been closed.
 std::chrono::milliseconds closing_bound();
+
+// Saves a picture next to the test binary, named after the running test and `suffix`, for a
+// person to look at after a failure; its path, or why it could not be written, for the message.
+std::string save_picture(const Shot& shot, const std::string& suffix);
 
 }  // namespace e2e

@@ -64,7 +64,7 @@ TEST_F(Window, ShowsEveryPixelInAPaletteColourAtItsOwnSize) {
         }
     }
     EXPECT_EQ(foreign, 0) << "pixels in no palette colour, first " << first << "; picture "
-                          << save(shot, "unfiltered");
+                          << save_picture(shot, "unfiltered");
 }
 
 TEST_F(Window, ClosingItEndsTheProcessAtOnceWithStatus0) {
