@@ -18,20 +18,17 @@
 #include <utility>
 #include <vector>
 
+#include "bench/step_animation.hpp"
 #include "display/headless_platform.hpp"
 #include "display/palette.hpp"
 #include "display/runtime.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/canvas.hpp"
-#include "simulator/flow.hpp"
-#include "simulator/front_panel.hpp"
 #include "simulator/state.hpp"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-constexpr int points_per_cycle = 100;
 
 // Nanoseconds per step of the program's own drawing, by mode, from the latest run of each.
 double step_ns[2] = {0, 0};
@@ -43,25 +40,10 @@ struct Simulator {
     simulator::SimulatorState state;
 };
 
-// The parameters of both benchmarks: an ellipse across the CRT area, 100 points a cycle.
-void set_up(simulator::SimulatorState& s, float time_mode_on) {
-    s.ux_n = 1;
-    s.fx = 1;
-    s.uy_n = 1;
-    s.fy = 1;
-    s.tetay_rad = 1.5707964f;
-    s.points_per_cycle = points_per_cycle;
-    s.animation_delay = 0;
-    s.time_mode_on = time_mode_on;
-    s.parameters_entered = 1;
-}
-
 void animation_step(benchmark::State& bench, float time_mode_on) {
     Simulator sim;
-    simulator::start_up(sim.state, sim.runtime);
     auto& s = sim.state;
-    set_up(s, time_mode_on);
-    simulator::draw_front_panel(s, sim.runtime);
+    benchmarks::prepare_step_animation(s, sim.runtime, time_mode_on);
 
     // Every step reads one key, one poll of the headless platform: the q due at the last
     // planned poll ends the animation after exactly that many steps.
@@ -134,10 +116,8 @@ std::vector<Step> record_cycle(float time_mode_on) {
     RecordingPlatform platform(keys, recording);
     display::Runtime runtime(platform);
     simulator::SimulatorState s;
-    simulator::start_up(s, runtime);
-    set_up(s, time_mode_on);
-    simulator::draw_front_panel(s, runtime);
-    platform.press(display::key_for_character('q'), points_per_cycle - 1);
+    benchmarks::prepare_step_animation(s, runtime, time_mode_on);
+    platform.press(display::key_for_character('q'), benchmarks::points_per_cycle - 1);
     simulator::run_animation(s, runtime, recording);
     return recording.steps();
 }
@@ -242,7 +222,7 @@ void gfx_reference(benchmark::State& bench, float time_mode_on) {
         return;
     }
     const std::vector<Step> cycle = record_cycle(time_mode_on);
-    if (cycle.size() != points_per_cycle || !drawable(cycle)) {
+    if (cycle.size() != benchmarks::points_per_cycle || !drawable(cycle)) {
         bench.SkipWithError("the recording is not a cycle of lines and rings");
         return;
     }

@@ -10,32 +10,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/step_animation.hpp"
 #include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
 #include "simulator/animation.hpp"
-#include "simulator/flow.hpp"
-#include "simulator/front_panel.hpp"
 #include "simulator/state.hpp"
 
 namespace {
 
-// Nanoseconds per step over `steps` steps: an ellipse across the CRT area, 100 points a cycle.
+// Nanoseconds per step over `steps` steps.
 double step_ns(float time_mode_on, std::uint64_t steps) {
     display::KeyboardBuffer keys;
     display::HeadlessPlatform platform(keys);
     display::Runtime runtime(platform);
     simulator::SimulatorState s;
-    simulator::start_up(s, runtime);
-    s.ux_n = 1;
-    s.fx = 1;
-    s.uy_n = 1;
-    s.fy = 1;
-    s.tetay_rad = 1.5707964f;
-    s.points_per_cycle = 100;
-    s.animation_delay = 0;
-    s.time_mode_on = time_mode_on;
-    s.parameters_entered = 1;
-    simulator::draw_front_panel(s, runtime);
+    benchmarks::prepare_step_animation(s, runtime, time_mode_on);
     // Every step reads one key, one poll of the headless platform: the q due at the last
     // planned poll ends the animation after exactly that many steps.
     platform.press(display::key_for_character('q'), steps - 1);

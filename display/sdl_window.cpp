@@ -55,6 +55,12 @@ std::optional<Desktop> desktop_of(int display_index) {
                    {usable.x, usable.y, usable.w, usable.h}};
 }
 
+// The desktop the window is on, or the first one when SDL cannot tell.
+std::optional<Desktop> desktop_of(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    return desktop_of(display < 0 ? 0 : display);
+}
+
 // Known once the window manager has framed the shown window; all 0 without one.
 Borders borders_of(SDL_Window* window) {
     Borders borders;
@@ -256,8 +262,7 @@ std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
 }
 
 void SdlWindow::centre() {
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    const auto desktop = desktop_of(display < 0 ? 0 : display);
+    const auto desktop = desktop_of(window_);
     if (!desktop) {
         log_sdl_failure_once("SDL_GetDisplayBounds");
         return;
@@ -276,8 +281,7 @@ void SdlWindow::fit_to_desktop() {
     if (!opening_) {
         return;
     }
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    const auto desktop = desktop_of(display < 0 ? 0 : display);
+    const auto desktop = desktop_of(window_);
     if (!desktop) {
         return;
     }

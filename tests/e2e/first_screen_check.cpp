@@ -7,13 +7,10 @@
 // Exit status 0 when the first screen is shown; otherwise 1 with one line saying what the
 // display holds, and the picture of the last window seen saved as PNG when a path is given.
 
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "dialogue.hpp"
 #include "png.hpp"
@@ -64,27 +61,6 @@ bool shows_first_screen(const Shot& shot, std::string& why) {
     return true;
 }
 
-std::vector<Window> mapped_top_level_windows(Display* display) {
-    std::vector<Window> found;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found.push_back(children[i]);
-            }
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,19 +75,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "first_screen_check: %s\n", error.c_str());
         return 2;
     }
-    // The connection's own error handler, which does not end the process, also covers a
-    // window that goes while it is listed.
-    Display* display = XOpenDisplay(name);
-    if (display == nullptr) {
-        std::fprintf(stderr, "first_screen_check: cannot open %s\n", name);
-        return 2;
-    }
-    const std::vector<Window> windows = mapped_top_level_windows(display);
-    XCloseDisplay(display);
-
     std::string why = "no window is mapped";
     std::optional<Shot> last;
-    for (const Window window : windows) {
+    for (const WindowId window : x->top_level_windows()) {
         auto shot = x->grab(window);
         if (!shot) {
             why = "a window that could not be read";

@@ -120,24 +120,31 @@ struct XConnection::Impl {
                 return window;
             }
         }
+        const std::vector<Window> list = children_of(window);
+        WindowId found = 0;
+        // The topmost child last in the list; a program's latest window wins.
+        for (auto it = list.rbegin(); it != list.rend() && found == 0; ++it) {
+            found = search(*it, pid);
+        }
+        return found;
+    }
+
+    // The children of `window`, the bottom one first; none when the window has gone.
+    std::vector<Window> children_of(Window window) {
         Window root_return = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
         ErrorScope scope(display);
         const Status ok = XQueryTree(display, window, &root_return, &parent, &children, &count);
-        WindowId found = 0;
-        if (!scope.failed() && ok != 0) {
-            std::vector<Window> list(children, children + count);
-            if (children != nullptr) {
-                XFree(children);
-            }
-            // The topmost child last in the list; a program's latest window wins.
-            for (auto it = list.rbegin(); it != list.rend() && found == 0; ++it) {
-                found = search(*it, pid);
-            }
+        std::vector<Window> list;
+        if (!scope.failed() && ok != 0 && children != nullptr) {
+            list.assign(children, children + count);
         }
-        return found;
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return list;
     }
 };
 
@@ -191,6 +198,16 @@ int XConnection::screen_height() const {
 }
 
 WindowId XConnection::find_window(pid_t pid) { return impl_->search(impl_->root, pid); }
+
+std::vector<WindowId> XConnection::top_level_windows() {
+    std::vector<WindowId> mapped;
+    for (const Window window : impl_->children_of(impl_->root)) {
+        if (is_viewable(window)) {
+            mapped.push_back(window);
+        }
+    }
+    return mapped;
+}
 
 bool XConnection::is_viewable(WindowId window) {
     XWindowAttributes attributes;

@@ -45,6 +45,8 @@ class XConnection {
 
     // The mapped top-level window that the process `pid` announced as its own.
     WindowId find_window(pid_t pid);
+    // The mapped top-level windows, whichever process made them, the topmost last.
+    std::vector<WindowId> top_level_windows();
     bool is_viewable(WindowId window);
     std::optional<Geometry> geometry(WindowId window);
     std::string title(WindowId window);
