@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/step_animation.hpp"
-#include "display/headless_platform.hpp"
 #include "display/palette.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/state.hpp"

@@ -30,7 +30,7 @@
 
 #include "display/palette.hpp"
 #include "display/runtime.hpp"
-#include "display/sdl_window.hpp"
+#include "platform/sdl/sdl_window.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
 

@@ -75,7 +75,7 @@ class MemoryTarget final : public display::FrameTarget {
     display::Size drawing_area() override {
         return {display::picture_width, display::picture_height};
     }
-    void show(const display::Area& area, display::Scaling scaling) override {
+    void show(const display::Rect& area, display::Scaling scaling) override {
         benchmark::DoNotOptimize(area);
         benchmark::DoNotOptimize(scaling);
     }

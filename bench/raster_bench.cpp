@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "bench/step_animation.hpp"
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/state.hpp"
 

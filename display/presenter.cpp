@@ -43,7 +43,7 @@ Presenter::Outcome Presenter::present() {
     }
     needs_present_ = false;
     const Size drawing_area = target_->drawing_area();
-    const Area area = own_size_ ? own_size_area(drawing_area) : picture_area(drawing_area);
+    const Rect area = own_size_ ? own_size_area(drawing_area) : picture_area(drawing_area);
     // At the picture's own size every pixel shows as it is; any other size is filtered.
     const bool exact = area.width == picture_width && area.height == picture_height;
     target_->show(area, exact ? Scaling::Nearest : Scaling::Linear);

@@ -3,14 +3,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "display/geometry.hpp"
 #include "display/picture.hpp"
 
 namespace display {
-
-struct PointF {
-    float x = 0.0f;
-    float y = 0.0f;
-};
 
 // Each returns whether it wrote at least one pixel, so that a caller can tell whether the
 // picture changed. Any coordinate is accepted: NaN, infinities and huge values are clipped

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/picture.hpp"
+#include "display/window_shape.hpp"
 
 namespace display {
 

@@ -1,32 +1,8 @@
 #pragma once
 
-#include "display/window_shape.hpp"
+#include "display/geometry.hpp"
 
 namespace display {
-
-// A rectangle of the desktop, in the window system's pixels.
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// The frame that a window manager puts around the drawing area: title bar and borders. All 0
-// without a window manager.
-struct Borders {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
 
 // The drawing area a window opens with: the picture's own 640x380 where that fits in the
 // desktop's usable area together with the frame, else the largest 640:380 size that does. An

@@ -82,7 +82,7 @@ std::optional<Size> WindowShape::correction(TimePoint now) {
     return wanted;
 }
 
-Area picture_area(Size drawing_area) {
+Rect picture_area(Size drawing_area) {
     if (has_picture_shape(drawing_area)) {
         return {0, 0, drawing_area.width, drawing_area.height};
     }
@@ -91,7 +91,7 @@ Area picture_area(Size drawing_area) {
             fitted.width, fitted.height};
 }
 
-Area own_size_area(Size drawing_area) {
+Rect own_size_area(Size drawing_area) {
     if (drawing_area.width < picture_width || drawing_area.height < picture_height) {
         return picture_area(drawing_area);
     }

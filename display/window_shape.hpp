@@ -3,13 +3,9 @@
 #include <chrono>
 #include <optional>
 
-namespace display {
+#include "display/geometry.hpp"
 
-struct Size {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
+namespace display {
 
 // Whether `size` has the picture's 640:380 shape to within one pixel: the width that its
 // height asks for, or the height that its width asks for, is at most a pixel away. Truncation
@@ -46,24 +42,15 @@ class WindowShape {
     std::optional<Size> corrected_;
 };
 
-// Where the picture goes in a drawing area.
-struct Area {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Area&, const Area&) = default;
-};
-
 // A drawing area of the picture's shape is filled; any other (a window whose correction has
 // not landed, a full screen) gets the largest 640:380 rectangle that fits, centred, with black
 // bars beside it, so that the whole picture is always seen.
-Area picture_area(Size drawing_area);
+Rect picture_area(Size drawing_area);
 
 // Where the picture goes in a drawing area whose size the program cannot choose (a web page):
 // at its own size, centred, with black around it, when the area holds it; in a smaller one as
 // `picture_area` places it.
-Area own_size_area(Size drawing_area);
+Rect own_size_area(Size drawing_area);
 
 // The largest size of the picture's shape that fits in `space`, the width kept where it can
 // be and the other side truncated; at least 32x19, the smallest exact 640:380 size.

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/headless_platform.hpp"
 #include "display/line_entry.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

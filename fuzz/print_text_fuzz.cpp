@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     display::KeyboardBuffer keys;

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

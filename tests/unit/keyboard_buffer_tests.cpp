@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "display/font.hpp"
-#include "display/headless_platform.hpp"
 #include "display/keyboard_buffer.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "display/headless_platform.hpp"
 #include "display/line_entry.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

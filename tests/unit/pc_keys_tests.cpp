@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display/headless_platform.hpp"
 #include "display/pc_keys.hpp"
 #include "display/utf8.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-using display::Area;
 using display::Picture;
 using display::Presenter;
+using display::Rect;
 using display::Scaling;
 using display::Size;
 
@@ -30,7 +30,7 @@ class MemoryTarget final : public display::FrameTarget {
     }
     void end_upload() override { ++uploads; }
     Size drawing_area() override { return drawing_area_now; }
-    void show(const Area& area, Scaling scaling) override {
+    void show(const Rect& area, Scaling scaling) override {
         ++shows;
         last_area = area;
         last_scaling = scaling;
@@ -45,7 +45,7 @@ class MemoryTarget final : public display::FrameTarget {
     int refusals = 0;
     int uploads = 0;
     int shows = 0;
-    Area last_area;
+    Rect last_area;
     Scaling last_scaling = Scaling::Linear;
     std::vector<std::uint32_t> texture =
         std::vector<std::uint32_t>(std::size_t{pitch} * display::picture_height);
@@ -167,7 +167,7 @@ TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnothe
     struct AreaCase {
         const char* name;
         Size drawing_area;
-        Area area;
+        Rect area;
         Scaling scaling;
     };
     const std::vector<AreaCase> cases = {
@@ -210,7 +210,7 @@ TEST(Presenter, ShowsThePictureAtItsOwnSizeWhileAskedTo) {
         const char* name;
         bool own_size;
         Size drawing_area;
-        Area area;
+        Rect area;
         Scaling scaling;
     };
     const std::vector<OwnSizeCase> cases = {

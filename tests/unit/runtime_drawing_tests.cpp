@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

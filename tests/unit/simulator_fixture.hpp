@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "display/font.hpp"
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/marks.hpp"
 #include "simulator/state.hpp"

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/headless_platform.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
 #include "simulator_fixture.hpp"

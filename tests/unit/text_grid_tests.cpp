@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "display/font.hpp"
-#include "display/headless_platform.hpp"
 #include "display/number_text.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 

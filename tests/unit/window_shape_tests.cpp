@@ -8,7 +8,7 @@
 
 namespace {
 
-using display::Area;
+using display::Rect;
 using display::Size;
 using display::WindowShape;
 
@@ -127,7 +127,7 @@ TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
     struct AreaCase {
         const char* name;
         Size drawing_area;
-        Area area;
+        Rect area;
     };
     const std::vector<AreaCase> cases = {
         {"the picture's size", {640, 380}, {0, 0, 640, 380}},
@@ -145,11 +145,11 @@ TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
 }
 
 TEST(WindowShape, APageShowsThePictureAtItsOwnSizeWhileItFits) {
-    using display::Area;
+    using display::Rect;
     struct OwnSizeCase {
         const char* name;
         display::Size area;
-        Area picture;
+        Rect picture;
     };
     const OwnSizeCase cases[] = {
         {"exactly the picture's size", {640, 380}, {0, 0, 640, 380}},

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "display/frame_conversion.hpp"
-#include "display/headless_platform.hpp"
 #include "display/picture.hpp"
 #include "display/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
 

@@ -1,4 +1,4 @@
-#include "display/web_page.hpp"
+#include "platform/web/web_page.hpp"
 
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
@@ -12,8 +12,8 @@
 #include <thread>
 #include <utility>
 
-#include "display/web_dom.hpp"
-#include "display/web_frame_target.hpp"
+#include "platform/web/web_dom.hpp"
+#include "platform/web/web_frame_target.hpp"
 
 namespace display {
 

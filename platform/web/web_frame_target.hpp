@@ -25,7 +25,7 @@ class WebFrameTarget final : public FrameTarget {
     std::optional<PixelRows> begin_upload() override;
     void end_upload() override;
     Size drawing_area() override;
-    void show(const Area& area, Scaling scaling) override;
+    void show(const Rect& area, Scaling scaling) override;
 
     // The device-pixel ratio the last drawing area was measured with.
     double device_pixel_ratio() const { return device_pixel_ratio_; }

@@ -1,4 +1,4 @@
-#include "display/web_keys.hpp"
+#include "platform/web/web_keys.hpp"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "display/sdl_x11.hpp"
+#include "platform/sdl/sdl_x11.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "display/runtime.hpp"
-#include "display/web_page.hpp"
+#include "platform/web/web_page.hpp"
 #include "simulator/flow.hpp"
 
 int main() {

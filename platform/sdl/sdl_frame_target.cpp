@@ -1,11 +1,11 @@
-#include "display/sdl_frame_target.hpp"
+#include "platform/sdl/sdl_frame_target.hpp"
 
 #include <SDL.h>
 
 #include <cstdint>
 
 #include "display/picture.hpp"
-#include "display/sdl_error.hpp"
+#include "platform/sdl/sdl_error.hpp"
 
 namespace display {
 
@@ -78,7 +78,7 @@ Size SdlFrameTarget::drawing_area() {
     return size;
 }
 
-void SdlFrameTarget::show(const Area& area, Scaling scaling) {
+void SdlFrameTarget::show(const Rect& area, Scaling scaling) {
     if (scaling != scaling_) {
         const SDL_ScaleMode mode =
             scaling == Scaling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;

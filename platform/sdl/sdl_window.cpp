@@ -1,4 +1,4 @@
-#include "display/sdl_window.hpp"
+#include "platform/sdl/sdl_window.hpp"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -11,11 +11,11 @@
 #include <thread>
 #include <utility>
 
-#include "display/sdl_error.hpp"
-#include "display/sdl_frame_target.hpp"
-#include "display/sdl_keys.hpp"
-#include "display/sdl_x11.hpp"
 #include "display/window_placement.hpp"
+#include "platform/sdl/sdl_error.hpp"
+#include "platform/sdl/sdl_frame_target.hpp"
+#include "platform/sdl/sdl_keys.hpp"
+#include "platform/sdl/sdl_x11.hpp"
 
 namespace display {
 

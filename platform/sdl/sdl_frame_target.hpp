@@ -30,7 +30,7 @@ class SdlFrameTarget final : public FrameTarget {
     std::optional<PixelRows> begin_upload() override;
     void end_upload() override;
     Size drawing_area() override;
-    void show(const Area& area, Scaling scaling) override;
+    void show(const Rect& area, Scaling scaling) override;
 
   private:
     SDL_Renderer* renderer_ = nullptr;

@@ -11,7 +11,7 @@
 #include "display/platform.hpp"
 #include "display/presenter.hpp"
 #include "display/screen.hpp"
-#include "display/web_keys.hpp"
+#include "platform/web/web_keys.hpp"
 
 namespace display {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/keyboard_buffer.hpp"
-#include "display/sdl_keys.hpp"
+#include "platform/sdl/sdl_keys.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "display/web_keys.hpp"
+#include "platform/web/web_keys.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "display/web_frame_target.hpp"
+#include "platform/web/web_frame_target.hpp"
 
 #include <cmath>
 
-#include "display/web_dom.hpp"
+#include "platform/web/web_dom.hpp"
 
 namespace display {
 
@@ -21,7 +21,7 @@ Size WebFrameTarget::drawing_area() {
             static_cast<int>(std::floor(web_page_area_height() * device_pixel_ratio_))};
 }
 
-void WebFrameTarget::show(const Area& area, Scaling scaling) {
+void WebFrameTarget::show(const Rect& area, Scaling scaling) {
     const double r = device_pixel_ratio_;
     web_page_place_picture(area.x / r, area.y / r, area.width / r, area.height / r,
                            scaling == Scaling::Linear ? 1 : 0);

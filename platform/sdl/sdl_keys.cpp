@@ -1,4 +1,4 @@
-#include "display/sdl_keys.hpp"
+#include "platform/sdl/sdl_keys.hpp"
 
 #include <SDL.h>
 

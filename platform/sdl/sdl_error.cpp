@@ -1,4 +1,4 @@
-#include "display/sdl_error.hpp"
+#include "platform/sdl/sdl_error.hpp"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "display/headless_platform.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "display/runtime.hpp"
-#include "display/sdl_window.hpp"
+#include "platform/sdl/sdl_window.hpp"
 #include "simulator/flow.hpp"
 
 int main() {
