@@ -34,8 +34,7 @@ using clock_type = std::chrono::steady_clock;
 double step_ns[2] = {0, 0};
 
 struct Simulator {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform{keys};
+    display::HeadlessPlatform platform;
     display::Runtime runtime{platform};
     simulator::SimulatorState state;
 };
@@ -97,8 +96,7 @@ class Recording final : public simulator::Canvas {
 
 class RecordingPlatform final : public display::HeadlessPlatform {
   public:
-    RecordingPlatform(display::KeyboardBuffer& keys, Recording& recording)
-        : HeadlessPlatform(keys), recording_(recording) {}
+    explicit RecordingPlatform(Recording& recording) : recording_(recording) {}
     void yield() override {
         HeadlessPlatform::yield();
         recording_.end_step();
@@ -112,8 +110,7 @@ class RecordingPlatform final : public display::HeadlessPlatform {
 // front panel that gives the animation its constants.
 std::vector<Step> record_cycle(float time_mode_on) {
     Recording recording;
-    display::KeyboardBuffer keys;
-    RecordingPlatform platform(keys, recording);
+    RecordingPlatform platform(recording);
     display::Runtime runtime(platform);
     simulator::SimulatorState s;
     benchmarks::prepare_step_animation(s, runtime, time_mode_on);

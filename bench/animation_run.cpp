@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,7 +84,12 @@ class StampingPlatform final : public display::Platform {
   public:
     StampingPlatform(display::SdlWindow& window, Shared& shared)
         : window_(window), shared_(shared) {}
-    void attach(display::Screen& screen) { screen_ = &screen; }
+    std::optional<std::string> initialise() override { return window_.initialise(); }
+    void attach(display::Screen& screen, display::KeyboardBuffer& keyboard) override {
+        screen_ = &screen;
+        window_.attach(screen, keyboard);
+    }
+    display::LoopEnd run() override { return window_.run(); }
 
     void open_window() override { window_.open_window(); }
     void enable_resize_smoothing() override { window_.enable_resize_smoothing(); }
@@ -207,15 +213,13 @@ int main(int argc, char** argv) {
     const float cycles = argc > 1 ? std::strtof(argv[1], nullptr) : 50000.0f;
     XInitThreads();
     display::SdlWindow window;
-    if (const auto error = window.initialise()) {
+    Shared shared;
+    StampingPlatform platform(window, shared);
+    if (const auto error = platform.initialise()) {
         std::fprintf(stderr, "animation_run: cannot open a window: %s\n", error->c_str());
         return 1;
     }
-    Shared shared;
-    StampingPlatform platform(window, shared);
     display::Runtime runtime(platform);
-    platform.attach(runtime.screen());
-    window.attach(runtime.screen(), runtime.keyboard());
     shared.presenter_tid = thread_id();
 
     std::thread watcher([&shared] { watch(shared); });
@@ -251,7 +255,11 @@ int main(int argc, char** argv) {
     });
     simulator_thread.detach();
 
-    const int status = window.run();
+    const display::LoopEnd end = platform.run();
+    if (end.kind == display::LoopEnd::Kind::Failed) {
+        std::fprintf(stderr, "animation_run: cannot open a window: %s\n", end.error.c_str());
+    }
+    const int status = end.status;
     watcher.join();
 
     const double seconds =

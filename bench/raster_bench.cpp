@@ -17,8 +17,7 @@ using display::PointF;
 constexpr std::uint16_t dotted = 0x8888;
 
 struct Drawing {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform{keys};
+    display::HeadlessPlatform platform;
     display::Runtime runtime{platform};
     Drawing() { runtime.open_screen(); }
 };

@@ -39,9 +39,9 @@ double resident_kib() {
 double heap_in_use_kib() { return static_cast<double>(mallinfo2().uordblks) / 1024; }
 
 struct Simulator {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform{keys};
+    display::HeadlessPlatform platform;
     display::Runtime runtime{platform};
+    display::KeyboardBuffer& keys = runtime.keyboard();
     simulator::SimulatorState state;
 
     // Each key two polls after the previous one, as fast as a line entry takes them.

@@ -20,8 +20,7 @@ namespace {
 
 // Nanoseconds per step over `steps` steps.
 double step_ns(float time_mode_on, std::uint64_t steps) {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform(keys);
+    display::HeadlessPlatform platform;
     display::Runtime runtime(platform);
     simulator::SimulatorState s;
     benchmarks::prepare_step_animation(s, runtime, time_mode_on);

@@ -158,7 +158,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
         const std::string key = read_key();
         if (key.empty()) {
             // Nothing to pace: the first key after a rest is taken as soon as it comes.
-            platform_.wait_for_press(keyboard_, seen, KeyWait::Entry);
+            platform_.wait_for_press(keyboard_, seen);
             continue;
         }
         if (key.size() == 1) {
@@ -191,9 +191,7 @@ std::string Runtime::read_key() {
     return std::string{'\0', static_cast<char>(key->scan_code)};
 }
 
-void Runtime::wait_key() {
-    platform_.wait_for_press(keyboard_, keyboard_.presses(), KeyWait::Pause);
-}
+void Runtime::wait_key() { platform_.wait_for_press(keyboard_, keyboard_.presses()); }
 
 void Runtime::end_program() {
     grid_.set_scrolling_rows(text_rows, text_rows);
@@ -209,7 +207,7 @@ void Runtime::end_program() {
         if (keyboard_.pop()) {
             break;
         }
-        platform_.wait_for_press(keyboard_, seen, KeyWait::EndMessage);
+        platform_.wait_for_press(keyboard_, seen);
     }
     // The platform ends the process; the loop only tells the compiler that control stays here.
     for (;;) {

@@ -36,9 +36,13 @@ struct EntryValue {
 // Platform.
 class Runtime {
   public:
-    explicit Runtime(Platform& platform)
-        : platform_(platform),
-          keyboard_(platform.key_source() != nullptr ? *platform.key_source() : own_keyboard_) {}
+    // Attaches the platform to this runtime's screen and keyboard buffer: on the platform's
+    // main thread, before anything draws.
+    explicit Runtime(Platform& platform) : platform_(platform) {
+        platform.attach(screen_, keyboard_);
+    }
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
     // Picture, palette and window.
     void open_screen();
@@ -82,8 +86,7 @@ class Runtime {
 
     Platform& platform_;
     Screen screen_;
-    KeyboardBuffer own_keyboard_;
-    KeyboardBuffer& keyboard_;
+    KeyboardBuffer keyboard_;
     TextGrid grid_;
     int foreground_ = 15;
 };

@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto kind = data[0] & 0x80 ? display::EntryKind::Text : display::EntryKind::Number;
 
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform(keys);
+    display::HeadlessPlatform platform;
     display::Runtime runtime(platform);
     set_up(runtime, data);
     display::LineEntry expected(kind);
@@ -74,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The kept text printed a character at a time, as typing shows it, then the line end.
-    display::KeyboardBuffer other_keys;
-    display::HeadlessPlatform other_platform(other_keys);
+    display::HeadlessPlatform other_platform;
     display::Runtime printed(other_platform);
+    display::KeyboardBuffer& other_keys = printed.keyboard();
     set_up(printed, data);
     for (const char c : expected.typed()) {
         printed.print_text(std::string_view(&c, 1), display::LineEnd::No);

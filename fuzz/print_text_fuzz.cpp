@@ -12,8 +12,7 @@
 #include "platform/headless/headless_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform(keys);
+    display::HeadlessPlatform platform;
     display::Runtime runtime(platform);
     runtime.open_screen();
     constexpr std::uint8_t below_grid = 6;

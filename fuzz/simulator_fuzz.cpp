@@ -23,8 +23,7 @@ struct Enough {};
 // Looks at the run at every key read and sleep.
 class BoundedPlatform final : public display::HeadlessPlatform {
   public:
-    BoundedPlatform(display::KeyboardBuffer& keys, const simulator::SimulatorState& state)
-        : HeadlessPlatform(keys), state_(state) {}
+    explicit BoundedPlatform(const simulator::SimulatorState& state) : state_(state) {}
 
     void yield() override {
         HeadlessPlatform::yield();
@@ -73,9 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 400) {
         return 0;
     }
-    display::KeyboardBuffer keys;
     simulator::SimulatorState state;
-    BoundedPlatform platform(keys, state);
+    BoundedPlatform platform(state);
     display::Runtime runtime(platform);
     platform.idle_sleep_limit = 50;
     for (std::size_t i = 0; i < size; ++i) {

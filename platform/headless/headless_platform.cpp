@@ -26,7 +26,8 @@ void HeadlessPlatform::type(std::string_view text, std::uint64_t after_polls) {
 }
 
 void HeadlessPlatform::arrive() {
-    keyboard_.push(script_.front().key);
+    // A key can come only while the program runs, and its runtime attached the platform.
+    keyboard_->push(script_.front().key);
     script_.pop_front();
     polls_since_key_ = 0;
 }
@@ -69,8 +70,7 @@ void HeadlessPlatform::wait_for_window() {
     }
 }
 
-void HeadlessPlatform::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen,
-                                      KeyWait /*kind*/) {
+void HeadlessPlatform::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) {
     while (keys.presses() == seen) {
         if (script_.empty()) {
             throw ScriptExhausted{};

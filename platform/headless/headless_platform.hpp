@@ -27,7 +27,8 @@ struct ScriptExhausted {};
 // arrived, so a run is exact and repeatable and never sleeps for real.
 class HeadlessPlatform : public Platform {
   public:
-    explicit HeadlessPlatform(KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
+    // Scripted keys arrive in the buffer of the runtime that attaches it.
+    HeadlessPlatform() = default;
 
     // Queues a key that arrives at the first poll after `after_polls` polls have passed since
     // the previous key arrived (or since the start).
@@ -53,6 +54,10 @@ class HeadlessPlatform : public Platform {
 
     bool window_exists() const { return window_; }
 
+    void attach(Screen& /*screen*/, KeyboardBuffer& keyboard) override { keyboard_ = &keyboard; }
+    // The program runs on the caller's thread, driven by the script: there is no loop.
+    LoopEnd run() override { return LoopEnd::lives_on(); }
+
     void open_window() override { window_ = true; }
     void enable_resize_smoothing() override { smoothing_ = true; }
     void wait_for_window() override;
@@ -60,9 +65,8 @@ class HeadlessPlatform : public Platform {
     void set_title(const std::string& title) override { title_ = title; }
     void sleep_ms(int duration_ms) override;
     void yield() override;
-    void wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen, KeyWait kind) override;
+    void wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) override;
     [[noreturn]] void end_process(int status) override;
-    KeyboardBuffer* key_source() override { return &keyboard_; }
 
   private:
     struct Scripted {
@@ -75,7 +79,7 @@ class HeadlessPlatform : public Platform {
     void arrive_due();
     void arrive();
 
-    KeyboardBuffer& keyboard_;
+    KeyboardBuffer* keyboard_ = nullptr;
     std::deque<Scripted> script_;
     std::uint64_t polls_ = 0;
     std::uint64_t polls_since_key_ = 0;

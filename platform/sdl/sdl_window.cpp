@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "display/window_placement.hpp"
@@ -139,13 +138,11 @@ std::optional<std::string> SdlWindow::initialise() {
 }
 
 void SdlWindow::attach(Screen& screen, KeyboardBuffer& keyboard) {
-    screen_ = &screen;
-    presenter_ = std::make_unique<Presenter>(screen);
+    MailboxPlatform::attach(screen, keyboard);
     // Without an event of its own to wake with, the presenter looks for changes at each frame.
-    if (wake_event_ != static_cast<std::uint32_t>(-1)) {
-        screen.set_waker([this] { wake(); });
+    if (wake_event_ == static_cast<std::uint32_t>(-1)) {
+        screen.set_waker({});
     }
-    keyboard_ = &keyboard;
     keys_ = std::make_unique<SdlKeys>(keyboard);
 }
 
@@ -156,49 +153,6 @@ void SdlWindow::wake() {
     SDL_Event event{};
     event.type = wake_event_;
     SDL_PushEvent(&event);
-}
-
-// Called from the simulator's thread.
-
-template <class Ask>
-void SdlWindow::request(Ask&& ask) {
-    {
-        std::lock_guard lock(requests_mutex_);
-        ask(requests_);
-    }
-    wake();
-}
-
-void SdlWindow::open_window() {
-    request([](Requests& r) { r.open = true; });
-}
-
-void SdlWindow::enable_resize_smoothing() {
-    request([](Requests& r) { r.smoothing = true; });
-}
-
-void SdlWindow::wait_for_window() { window_exists_.wait(false, std::memory_order_acquire); }
-
-void SdlWindow::centre_window() {
-    request([](Requests& r) { r.centre = true; });
-}
-
-void SdlWindow::set_title(const std::string& title) {
-    request([&title](Requests& r) { r.title = title; });
-}
-
-void SdlWindow::sleep_ms(int duration_ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
-}
-
-void SdlWindow::yield() { std::this_thread::yield(); }
-
-void SdlWindow::end_process(int status) {
-    request([status](Requests& r) { r.exit_status = status; });
-    // The main thread ends the process; this thread has nothing more to do.
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::hours(1));
-    }
 }
 
 // Main thread.
@@ -228,18 +182,12 @@ std::optional<std::string> SdlWindow::create_window() {
     shape_ = WindowShape(size);
     opening_ = size;
     fit_to_desktop();
-    presenter_->set_target(*frame_target_, frame_target_->layout());
-    window_exists_.store(true, std::memory_order_release);
-    window_exists_.notify_all();
+    presenter().set_target(*frame_target_, frame_target_->layout());
+    window_opened();
     return std::nullopt;
 }
 
-SdlWindow::Requests SdlWindow::take_requests() {
-    std::lock_guard lock(requests_mutex_);
-    return std::exchange(requests_, Requests{});
-}
-
-std::optional<std::string> SdlWindow::carry_out(Requests& requests) {
+std::optional<std::string> SdlWindow::carry_out(const WindowRequests& requests) {
     if (requests.title) {
         title_ = *requests.title;
         if (window_ != nullptr) {
@@ -310,7 +258,7 @@ void SdlWindow::toggle_full_screen() {
     if (full_screen_) {
         full_screen_deadline_ = std::chrono::steady_clock::now() + full_screen_patience;
     }
-    presenter_->refresh();
+    presenter().refresh();
 }
 
 void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
@@ -334,7 +282,7 @@ void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
 }
 
 void SdlWindow::on_resized(int width, int height) {
-    presenter_->refresh();
+    presenter().refresh();
     // Once the window has another size than it opened with, the user has it in hand.
     if (opening_ && *opening_ != Size{width, height}) {
         opening_.reset();
@@ -387,7 +335,7 @@ void SdlWindow::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                    presenter_->refresh();
+                    presenter().refresh();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     keys_->on_focus_lost();
@@ -424,20 +372,19 @@ void SdlWindow::handle(const SDL_Event& event) {
     }
 }
 
-int SdlWindow::run() {
+LoopEnd SdlWindow::run() {
     for (;;) {
-        Requests requests = take_requests();
+        const WindowRequests requests = take_requests();
         if (auto error = carry_out(requests)) {
-            std::fprintf(stderr, "oscilloscope: cannot open a window: %s\n", error->c_str());
-            return 1;
+            return LoopEnd::failed(std::move(*error));
         }
-        if (requests.exit_status) {
-            return *requests.exit_status;
+        if (requests.end_status) {
+            return LoopEnd::exit(*requests.end_status);
         }
         const auto now = std::chrono::steady_clock::now();
         correct_shape(now);
         check_full_screen(now);
-        const auto wait = presenter_->turn();
+        const auto wait = presenter().turn();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, wait_ms(wait)) != 0) {
             handle(event);
@@ -446,7 +393,7 @@ int SdlWindow::run() {
             }
         }
         if (quit_) {
-            return 0;
+            return LoopEnd::exit(0);
         }
     }
 }

@@ -8,10 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/platform.hpp"
-#include "display/presenter.hpp"
-#include "display/screen.hpp"
+#include "display/mailbox_platform.hpp"
 #include "display/window_shape.hpp"
 
 struct SDL_Window;
@@ -22,12 +19,11 @@ namespace display {
 class SdlFrameTarget;
 class SdlKeys;
 
-// The window backend: SDL's video driver, the window with its events and full screen, and the
-// mailbox through which the Platform calls reach it. SDL's video and event calls all happen on
-// the thread that calls `initialise` and `run` (the program's main thread); the Platform calls
-// come from the simulator's thread and only leave requests for it. The Presenter decides when
-// a frame is shown, and SdlFrameTarget shows it.
-class SdlWindow final : public Platform {
+// The desktop platform: SDL's video driver, the window with its events and full screen. SDL's
+// video and event calls all happen on the program's main thread, which calls `initialise`,
+// `attach` and `run`; the simulator's calls reach it through the mailbox. The Presenter decides
+// when a frame is shown, and SdlFrameTarget shows it.
+class SdlWindow final : public MailboxPlatform {
   public:
     SdlWindow();
     ~SdlWindow() override;
@@ -35,40 +31,15 @@ class SdlWindow final : public Platform {
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Starts SDL's video subsystem; on failure, the failed call and SDL's text.
-    std::optional<std::string> initialise();
-
-    // The picture to show and where keys go; set before `run` and before anything draws.
-    void attach(Screen& screen, KeyboardBuffer& keyboard);
-
-    // Presents frames and handles events until the program is to end; returns the process's
-    // exit status. Writes one line to standard error when the window cannot be made.
-    int run();
-
-    void open_window() override;
-    void enable_resize_smoothing() override;
-    void wait_for_window() override;
-    void centre_window() override;
-    void set_title(const std::string& title) override;
-    void sleep_ms(int duration_ms) override;
-    void yield() override;
-    [[noreturn]] void end_process(int status) override;
+    std::optional<std::string> initialise() override;
+    void attach(Screen& screen, KeyboardBuffer& keyboard) override;
+    // Presents frames and handles events until the program is to end.
+    LoopEnd run() override;
 
   private:
-    struct Requests {
-        bool open = false;
-        bool smoothing = false;
-        bool centre = false;
-        std::optional<std::string> title;
-        std::optional<int> exit_status;
-    };
-
-    // Leaves a request for the main thread and wakes it; `ask` sets it in the mailbox.
-    template <class Ask>
-    void request(Ask&& ask);
-    void wake();
+    void wake() override;
     // Main thread only.
-    Requests take_requests();
-    std::optional<std::string> carry_out(Requests& requests);
+    std::optional<std::string> carry_out(const WindowRequests& requests);
     std::optional<std::string> create_window();
     void centre();
     // Shrinks a window that has not been resized yet until it fits the desktop with its frame,
@@ -85,17 +56,10 @@ class SdlWindow final : public Platform {
     // when a resize settles or a full-screen switch is to be checked before then.
     int wait_ms(std::optional<std::chrono::milliseconds> presenter_wait) const;
 
-    Screen* screen_ = nullptr;
-    KeyboardBuffer* keyboard_ = nullptr;
-
-    std::mutex requests_mutex_;
-    Requests requests_;
     std::uint32_t wake_event_ = 0;
-    std::atomic<bool> window_exists_{false};
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlFrameTarget> frame_target_;
-    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<SdlKeys> keys_;
     std::string title_;
     bool smoothing_ = false;

@@ -4,12 +4,10 @@
 #include <emscripten/html5.h>
 #include <emscripten/threading.h>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <thread>
 #include <utility>
 
 #include "platform/web/web_dom.hpp"
@@ -26,10 +24,9 @@ static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
 // A futex word that nothing ever changes: the ended simulator sleeps on it for good.
 std::atomic<std::uint32_t> never_rung{0};
 
-void log_failure_once(const char* call, EMSCRIPTEN_RESULT result) {
-    static bool logged = false;
-    if (result != EMSCRIPTEN_RESULT_SUCCESS && !logged) {
-        logged = true;
+// Each registration is made once, so a failure is logged once without a flag of its own.
+void log_failure(const char* call, EMSCRIPTEN_RESULT result) {
+    if (result != EMSCRIPTEN_RESULT_SUCCESS) {
         std::fprintf(stderr, "oscilloscope: %s failed (%d)\n", call, static_cast<int>(result));
     }
 }
@@ -90,39 +87,24 @@ struct WebPageEvents {
 WebPage::WebPage() = default;
 WebPage::~WebPage() = default;
 
-void WebPage::attach(Screen& screen, KeyboardBuffer& keyboard) {
-    screen_ = &screen;
-    keyboard_ = &keyboard;
-    presenter_ = std::make_unique<Presenter>(screen);
-    screen.set_waker([this] { wake(); });
-}
-
-void WebPage::start() {
+LoopEnd WebPage::run() {
     using E = WebPageEvents;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    log_failure_once("emscripten_set_keydown_callback",
-                     emscripten_set_keydown_callback(window, this, EM_TRUE, &E::key_down));
-    log_failure_once("emscripten_set_keyup_callback",
-                     emscripten_set_keyup_callback(window, this, EM_TRUE, &E::key_up));
-    log_failure_once("emscripten_set_blur_callback",
-                     emscripten_set_blur_callback(window, this, EM_TRUE, &E::blur));
-    log_failure_once("emscripten_set_resize_callback",
-                     emscripten_set_resize_callback(window, this, EM_FALSE, &E::resize));
-    log_failure_once("emscripten_set_fullscreenchange_callback",
-                     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT,
-                                                              this, EM_FALSE, &E::full_screen));
+    log_failure("emscripten_set_keydown_callback",
+                emscripten_set_keydown_callback(window, this, EM_TRUE, &E::key_down));
+    log_failure("emscripten_set_keyup_callback",
+                emscripten_set_keyup_callback(window, this, EM_TRUE, &E::key_up));
+    log_failure("emscripten_set_blur_callback",
+                emscripten_set_blur_callback(window, this, EM_TRUE, &E::blur));
+    log_failure("emscripten_set_resize_callback",
+                emscripten_set_resize_callback(window, this, EM_FALSE, &E::resize));
+    log_failure("emscripten_set_fullscreenchange_callback",
+                emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this,
+                                                         EM_FALSE, &E::full_screen));
+    return LoopEnd::lives_on();
 }
 
 // Simulator thread.
-
-template <class Ask>
-void WebPage::request(Ask&& ask) {
-    {
-        std::lock_guard lock(requests_mutex_);
-        ask(requests_);
-    }
-    wake();
-}
 
 void WebPage::wake() {
     if (wake_queued_.exchange(true, std::memory_order_acq_rel)) {
@@ -145,30 +127,15 @@ void WebPage::sleep_until(Done&& done) {
     }
 }
 
-void WebPage::open_window() {
-    request([](Requests& r) { r.open = true; });
-}
-
 void WebPage::wait_for_window() {
-    sleep_until([this] { return window_exists_.load(std::memory_order_acquire); });
+    sleep_until([this] { return window_exists(); });
 }
 
-void WebPage::set_title(const std::string& title) {
-    request([&title](Requests& r) { r.title = title; });
-}
-
-void WebPage::sleep_ms(int duration_ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
-}
-
-void WebPage::yield() { std::this_thread::yield(); }
-
-void WebPage::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen, KeyWait /*kind*/) {
+void WebPage::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) {
     sleep_until([&keys, seen] { return keys.presses() != seen; });
 }
 
-void WebPage::end_process(int /*status*/) {
-    request([](Requests& r) { r.ended = true; });
+void WebPage::sleep_for_good() {
     for (;;) {
         emscripten_futex_wait(&never_rung, 0, INFINITY);
     }
@@ -179,27 +146,22 @@ void WebPage::end_process(int /*status*/) {
 void WebPage::woken() {
     // Cleared before the requests are taken: a request left after this queues a new call.
     wake_queued_.store(false, std::memory_order_release);
-    Requests requests;
-    {
-        std::lock_guard lock(requests_mutex_);
-        requests = std::exchange(requests_, Requests{});
-    }
-    carry_out(requests);
+    carry_out(take_requests());
     turn();
 }
 
-void WebPage::carry_out(const Requests& requests) {
+void WebPage::carry_out(const WindowRequests& requests) {
     if (requests.title) {
         web_page_set_title(requests.title->c_str());
     }
     if (requests.open && frame_target_ == nullptr) {
         frame_target_ = std::make_unique<WebFrameTarget>();
-        presenter_->set_target(*frame_target_, WebFrameTarget::layout);
+        presenter().set_target(*frame_target_, WebFrameTarget::layout);
         fit_to_page();
-        window_exists_.store(true, std::memory_order_release);
+        window_opened();
         ring();
     }
-    if (requests.ended && !ended_) {
+    if (requests.end_status && !ended_) {
         ended_ = true;
         web_page_show_end_notice();
         // The notice takes a line of the page.
@@ -216,7 +178,7 @@ void WebPage::turn() {
         emscripten_clear_timeout(timer_);
         timer_ = 0;
     }
-    const auto wait = presenter_->turn();
+    const auto wait = presenter().turn();
     if (wait) {
         timer_ =
             emscripten_set_timeout(&WebPageEvents::timer, static_cast<double>(wait->count()), this);
@@ -230,7 +192,7 @@ void WebPage::fit_to_page() {
     // At its own size where the display's pixels are the page's and the page holds the picture;
     // in full screen, as on the desktop, and on any other display, as large as it fits.
     const bool own_pixels = web_page_device_pixel_ratio() == 1.0;
-    presenter_->set_own_size(own_pixels && web_page_is_full_screen() == 0);
+    presenter().set_own_size(own_pixels && web_page_is_full_screen() == 0);
     turn();
 }
 
@@ -252,7 +214,7 @@ bool WebPage::key_down(const DomKeyEvent& event, bool repeat) {
         return false;
     }
     if (down.key) {
-        keyboard_->push(*down.key);
+        keyboard().push(*down.key);
         ring();
     }
     return true;

@@ -20,7 +20,6 @@
 namespace {
 
 using display::EntryKind;
-using display::KeyWait;
 
 // Notes when the picture changed, as the program's next sleep, look or wait finds it, and how
 // much of the time the program spent asleep rather than waiting for a key.
@@ -40,10 +39,9 @@ struct Recorder final : display::HeadlessPlatform {
         note();
         HeadlessPlatform::yield();
     }
-    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen,
-                        KeyWait kind) override {
+    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen) override {
         note();
-        HeadlessPlatform::wait_for_press(keys, seen, kind);
+        HeadlessPlatform::wait_for_press(keys, seen);
     }
 
   private:
@@ -57,9 +55,9 @@ struct Recorder final : display::HeadlessPlatform {
 
 // A runtime on the recorder, with the picture as open_screen leaves it taken as seen.
 struct RecordedRun {
-    display::KeyboardBuffer keys;
-    Recorder platform{keys};
+    Recorder platform;
     display::Runtime runtime{platform};
+    display::KeyboardBuffer& keys = runtime.keyboard();
 
     RecordedRun() {
         runtime.open_screen();
@@ -143,9 +141,9 @@ TEST(KeyWaits, AWaitThatNoKeyWillEndIsReportedAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        display::KeyboardBuffer keys;
-        display::HeadlessPlatform platform{keys};
+        display::HeadlessPlatform platform;
         display::Runtime runtime{platform};
+        display::KeyboardBuffer& keys = runtime.keyboard();
         runtime.open_screen();
         keys.push(display::key_for_character('1'));  // waiting before the wait began
         for (const std::uint64_t at_ms : c.script_ms) {
@@ -161,6 +159,8 @@ TEST(KeyWaits, AWaitThatNoKeyWillEndIsReportedAtOnce) {
 // key may be slept through, whenever it comes. A missed wake-up leaves the entry asleep with a
 // key waiting, which the typist below notices.
 struct BlockingPlatform final : display::Platform {
+    void attach(display::Screen& /*screen*/, display::KeyboardBuffer& /*keyboard*/) override {}
+    display::LoopEnd run() override { return display::LoopEnd::lives_on(); }
     void open_window() override {}
     void enable_resize_smoothing() override {}
     void wait_for_window() override {}

@@ -84,9 +84,9 @@ TEST(KeyboardBufferThreads, OneWriterAndOneReaderPassEveryKeptKeyInOrder) {
 
 // The keyboard operations of the runtime.
 struct Keys : ::testing::Test {
-    KeyboardBuffer keys;
-    display::HeadlessPlatform platform{keys};
+    display::HeadlessPlatform platform;
     display::Runtime runtime{platform};
+    display::KeyboardBuffer& keys = runtime.keyboard();
     void SetUp() override {
         runtime.open_screen();
         platform.idle_sleep_limit = 100;

@@ -151,9 +151,9 @@ TEST(LineEntry, EnterEndsWithTheValueOfTheText) {
 
 // The line entry of the runtime, with keys typed through the headless platform.
 struct Entry : ::testing::Test {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform{keys};
+    display::HeadlessPlatform platform;
     display::Runtime runtime{platform};
+    display::KeyboardBuffer& keys = runtime.keyboard();
 
     void SetUp() override {
         runtime.open_screen();
@@ -207,8 +207,7 @@ TEST_F(Entry, RefusedAndRemovedCharactersLeaveNoTrace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        display::KeyboardBuffer expected_keys;
-        display::HeadlessPlatform expected_platform{expected_keys};
+        display::HeadlessPlatform expected_platform;
         display::Runtime expected{expected_platform};
         expected.open_screen();
         decorate(expected);
@@ -271,16 +270,14 @@ struct TimedPlatform final : display::HeadlessPlatform {
         ++yields;
         HeadlessPlatform::yield();
     }
-    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen,
-                        display::KeyWait kind) override {
+    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen) override {
         ++waits;
-        HeadlessPlatform::wait_for_press(keys, seen, kind);
+        HeadlessPlatform::wait_for_press(keys, seen);
     }
 };
 
 TEST(EntryTiming, OneKeyEveryTenMillisecondsAndCodeSevenPauses) {
-    display::KeyboardBuffer keys;
-    TimedPlatform platform{keys};
+    TimedPlatform platform;
     display::Runtime runtime{platform};
     runtime.open_screen();
     platform.press({7, 34});
@@ -333,8 +330,7 @@ TEST_F(Entry, AnythingTypedLeavesOnlyTheKeptTextAndAFiniteValue) {
             }
         }
 
-        display::KeyboardBuffer expected_keys;
-        display::HeadlessPlatform expected_platform{expected_keys};
+        display::HeadlessPlatform expected_platform;
         display::Runtime expected{expected_platform};
         expected.open_screen();
         decorate(expected);

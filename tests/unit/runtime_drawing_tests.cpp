@@ -9,8 +9,7 @@ using display::LineForm;
 using display::Picture;
 
 struct Drawing : ::testing::Test {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform{keys};
+    display::HeadlessPlatform platform;
     display::Runtime runtime{platform};
 
     Picture picture() {

@@ -33,8 +33,8 @@ class ObservedPlatform : public display::HeadlessPlatform {
     // After the scripted keys due at this poll have arrived, before the read takes one.
     std::function<void()> on_key_read;
     std::function<void(int)> on_sleep;
-    // As the wait begins, before any key has come.
-    std::function<void(display::KeyWait)> on_wait;
+    // As a wait for a key begins, before any key has come.
+    std::function<void()> on_wait;
 
     void yield() override {
         HeadlessPlatform::yield();
@@ -48,12 +48,11 @@ class ObservedPlatform : public display::HeadlessPlatform {
             on_sleep(duration_ms);
         }
     }
-    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen,
-                        display::KeyWait kind) override {
+    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen) override {
         if (on_wait) {
-            on_wait(kind);
+            on_wait();
         }
-        HeadlessPlatform::wait_for_press(keys, seen, kind);
+        HeadlessPlatform::wait_for_press(keys, seen);
     }
 };
 
@@ -94,8 +93,7 @@ class Simulation {
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
-    display::KeyboardBuffer keys;
-    ObservedPlatform platform{keys};
+    ObservedPlatform platform;
     display::Runtime runtime{platform};
     SimulatorState state;
 
@@ -123,8 +121,9 @@ class Simulation {
                 }
             }
         };
-        platform.on_wait = [this](display::KeyWait kind) {
-            if (kind == display::KeyWait::Pause) {
+        // The animation waits for a key only in the pause.
+        platform.on_wait = [this] {
+            if (stage == Stage::Animation) {
                 ++pauses;
                 pause_steps.push_back(steps);
                 if (at_pause) {

@@ -129,8 +129,7 @@ TEST(Soak, AThousandModeSwitchesKeepHeapResidentSizeThreadCountAndOpenFilesFlat)
     // Passes before this one warm up the allocator's pools and the picture copies.
     constexpr std::size_t settled = 50;
 
-    display::KeyboardBuffer keys;
-    simulator_testing::ObservedPlatform platform(keys);
+    simulator_testing::ObservedPlatform platform;
     display::Runtime runtime(platform);
     simulator::SimulatorState state;
     platform.idle_sleep_limit = 200;

@@ -19,8 +19,7 @@ using display::LineEnd;
 using display::Picture;
 
 struct Text : ::testing::Test {
-    display::KeyboardBuffer keys;
-    display::HeadlessPlatform platform{keys};
+    display::HeadlessPlatform platform;
     display::Runtime runtime{platform};
 
     void SetUp() override { runtime.open_screen(); }
@@ -323,8 +322,7 @@ struct LockCheckingPlatform final : display::HeadlessPlatform {
 };
 
 TEST(TextThreads, CodeSevenPausesWithThePictureUnlocked) {
-    display::KeyboardBuffer keys;
-    LockCheckingPlatform platform{keys};
+    LockCheckingPlatform platform;
     display::Runtime runtime{platform};
     platform.screen = &runtime.screen();
     runtime.open_screen();

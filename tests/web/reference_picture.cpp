@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reference_picture OUT [KEYS | +POLLS | =POLLS]...\n");
         return 2;
     }
-    display::KeyboardBuffer keys;
-    Platform platform(keys);
+    Platform platform;
     std::uint64_t gap = 0;
     for (int i = 2; i < argc; ++i) {
         const std::string item = argv[i];
