@@ -19,9 +19,11 @@ using namespace marks;
 
 namespace {
 
+// The program's own rounding of 2 pi, not std::numbers::pi: the phase loop's end, its step and
+// the time sweep all depend on these digits, and with them every recorded animation pixel.
 constexpr double full_turn = 6.283185308;
 
-constexpr int animation_text_colour = 7;
+constexpr int animation_text_colour = colour::light_grey;
 
 void draw_plot_highlight(const SimulatorState& s, Canvas& canvas) {
     draw_plot_spots(s, canvas);
@@ -38,7 +40,7 @@ void draw_beam_spot(SimulatorState& s, Canvas& canvas) {
     draw_edge_markers(s, canvas, Stroke::Solid);
     dotted_line(canvas, x_centre_foot(s), x_dc_point(s), colour_index(s.x_colour));
     dotted_line(canvas, y_dc_point(s), y_centre_foot(s), colour_index(s.y_colour));
-    canvas.draw_circle(beam_spot_x(s), beam_spot_y(s), 5, white);
+    canvas.draw_circle(beam_spot_x(s), beam_spot_y(s), 5, colour::white);
 }
 
 // The white spots and the bars of the step go; the sample dots stay.
@@ -81,17 +83,19 @@ void compute_sample(SimulatorState& s) {
     const double scale = s.deflection_scale;
     const double phase = s.phase;
     if (in_xy_mode(s)) {
-        s.x_deflection =
-            static_cast<float>((s.ux_j * 0.94) * scale +
-                               (s.ux_n * 0.94) * scale * std::sin(s.fx * (phase + s.tetax_rad)));
+        s.x_deflection = static_cast<float>((s.ux_j * plot_deflection_gain) * scale +
+                                            (s.ux_n * plot_deflection_gain) * scale *
+                                                std::sin(s.fx * (phase + s.tetax_rad)));
     } else {
         s.x_deflection =
-            static_cast<float>(-0.94 * scale + ((2 * phase) * 0.94 * scale) / full_turn);
+            static_cast<float>(-plot_deflection_gain * scale +
+                               ((2 * phase) * plot_deflection_gain * scale) / full_turn);
     }
-    s.y_deflection = static_cast<float>(
-        (s.uy_j * 0.94) * scale + (s.uy_n * 0.94) * scale * std::sin(s.fy * (phase + s.tetay_rad)));
-    s.x_dc_level = static_cast<float>((s.ux_j * 0.94) * scale);
-    s.y_dc_level = static_cast<float>((s.uy_j * 0.94) * scale);
+    s.y_deflection = static_cast<float>((s.uy_j * plot_deflection_gain) * scale +
+                                        (s.uy_n * plot_deflection_gain) * scale *
+                                            std::sin(s.fy * (phase + s.tetay_rad)));
+    s.x_dc_level = static_cast<float>((s.ux_j * plot_deflection_gain) * scale);
+    s.y_dc_level = static_cast<float>((s.uy_j * plot_deflection_gain) * scale);
 }
 
 void busy_delay(SimulatorState& state) {
@@ -109,6 +113,9 @@ Stage run_animation(SimulatorState& state, Runtime& runtime) {
     return run_animation(state, runtime, canvas);
 }
 
+// The CRT's centre, the cycle limit, the deflection scale and the plots' half height are the
+// ones draw_front_panel wrote into the state: the restart point draws the panel before every
+// animation, and on a state it has not drawn the loop would run no cycle at all.
 Stage run_animation(SimulatorState& s, Runtime& runtime, Canvas& canvas) {
     Stage next = Stage::End;
     counting_loop(s.cycle_index, 1, s.cycle_limit, 1, [&] {

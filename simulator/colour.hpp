@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "display/palette.hpp"
+
 namespace simulator {
+
+// The stages name their colours by the palette's indices.
+namespace colour = display::colour;
 
 // A field passed as a colour: the nearest integer, halves to even. The colour fields only ever
 // hold small whole numbers.

@@ -8,17 +8,26 @@
 
 namespace simulator {
 
+namespace {
+
+// A background is a number of the 64-colour set, not a palette index: it becomes palette entry
+// 0. Start-up turns that entry dark blue for a moment, then black for the rest of the run.
+constexpr int dark_blue_background = 8;
+constexpr int black_background = 0;
+
+}  // namespace
+
 void start_up(SimulatorState& state, display::Runtime& runtime) {
     runtime.open_screen();
     runtime.set_resize_smoothing();
     runtime.centre_window();
     runtime.set_window_title(window_title);
-    runtime.set_colour(1, 8);
-    state.x_colour = 12;
-    state.y_colour = 13;
-    state.background_colour = 0;
+    runtime.set_colour(colour::blue, dark_blue_background);
+    state.x_colour = colour::light_red;
+    state.y_colour = colour::light_magenta;
+    state.background_colour = black_background;
     runtime.clear_screen();
-    runtime.set_colour(15, colour_index(state.background_colour));
+    runtime.set_colour(colour::white, colour_index(state.background_colour));
     RuntimeCanvas canvas(runtime);
     draw_picture_frame(canvas);
     state.parameters_entered = 0;

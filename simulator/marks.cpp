@@ -20,14 +20,18 @@ void deflection_bars(const SimulatorState& s, Canvas& canvas, int x_colour, int 
 
 }  // namespace
 
-void draw_plot_spots(const SimulatorState& s, Canvas& canvas) { plot_spots(s, canvas, white); }
-void erase_plot_spots(const SimulatorState& s, Canvas& canvas) { plot_spots(s, canvas, black); }
+void draw_plot_spots(const SimulatorState& s, Canvas& canvas) {
+    plot_spots(s, canvas, colour::white);
+}
+void erase_plot_spots(const SimulatorState& s, Canvas& canvas) {
+    plot_spots(s, canvas, colour::black);
+}
 
 void draw_deflection_bars(const SimulatorState& s, Canvas& canvas) {
     deflection_bars(s, canvas, colour_index(s.x_colour), colour_index(s.y_colour));
 }
 void erase_deflection_bars(const SimulatorState& s, Canvas& canvas) {
-    deflection_bars(s, canvas, black, black);
+    deflection_bars(s, canvas, colour::black, colour::black);
 }
 
 void draw_sample_dots(const SimulatorState& s, Canvas& canvas) {

@@ -35,20 +35,20 @@ constexpr int entry_blanks = 2;
 constexpr int frequency_entry_blanks = 1;
 constexpr int display_blanks = 1;
 
-constexpr int parameter_colour = 9;
+constexpr int parameter_colour = colour::light_blue;
 
-// One input channel as the dialogue sees it: where its four values stand, the fields they go
-// to, its jack and its colour.
+// One input channel as the dialogue sees it: where its four values stand, the state's fields
+// for them, its jack and its colour.
 struct Channel {
-    Place dc_place;
+    Place dc_component_place;
     Place amplitude_place;
     Place phase_place;
-    Place frequency_place;
-    float& dc_component;
-    float& amplitude;
-    float& degrees;
-    float& radians;
-    float& frequency;
+    Place frequency_factor_place;
+    float& dc_component;      // ux_j, uy_j
+    float& amplitude;         // ux_n, uy_n
+    float& phase_degrees;     // tetax, tetay
+    float& phase_radians;     // tetax_rad, tetay_rad
+    float& frequency_factor;  // fx, fy
     double jack_centre_x;
     int colour;
 };
@@ -109,6 +109,8 @@ float amplitude_bound(float dc_component) {
     return static_cast<float>(1.00001 - std::fabs(static_cast<double>(dc_component)));
 }
 
+// The program's own rounding of pi, not std::numbers::pi: the phases in radians, and with them
+// every recorded animation pixel, depend on these digits.
 float in_radians(float degrees) {
     return static_cast<float>(static_cast<double>(degrees) * 3.141592654 / 180);
 }
@@ -116,21 +118,21 @@ float in_radians(float degrees) {
 // The phase and frequency of a channel, asked only when its amplitude is not 0.
 void enter_phase_and_frequency(Runtime& runtime, const Channel& c) {
     if (c.amplitude != 0) {
-        c.degrees = ask_value(runtime, c.phase_place);
+        c.phase_degrees = ask_value(runtime, c.phase_place);
     } else {
-        c.degrees = 0;
+        c.phase_degrees = 0;
     }
-    echo_value(runtime, c.phase_place, c.degrees, entry_blanks);
-    c.radians = in_radians(c.degrees);
+    echo_value(runtime, c.phase_place, c.phase_degrees, entry_blanks);
+    c.phase_radians = in_radians(c.phase_degrees);
 
     if (c.amplitude != 0) {
         do {
-            c.frequency = ask_value(runtime, c.frequency_place);
-        } while (c.frequency < 1);
+            c.frequency_factor = ask_value(runtime, c.frequency_factor_place);
+        } while (c.frequency_factor < 1);
     } else {
-        c.frequency = 0;
+        c.frequency_factor = 0;
     }
-    echo_value(runtime, c.frequency_place, c.frequency, frequency_entry_blanks);
+    echo_value(runtime, c.frequency_factor_place, c.frequency_factor, frequency_entry_blanks);
 }
 
 // Whether an amplitude equal to its bound is taken: the x channel asks it again, the y channel
@@ -139,7 +141,7 @@ enum class AtBound { AskedAgain, Taken };
 
 // A channel's four values, then its jack lit.
 void enter_channel(Runtime& runtime, Canvas& canvas, const Channel& c, AtBound at_bound) {
-    ask_until(runtime, c.dc_place, c.dc_component, [](float v) { return v <= 0.5f; });
+    ask_until(runtime, c.dc_component_place, c.dc_component, [](float v) { return v <= 0.5f; });
     const float bound = amplitude_bound(c.dc_component);
     ask_until(runtime, c.amplitude_place, c.amplitude, [bound, at_bound](float v) {
         return at_bound == AtBound::Taken ? v <= bound : v < bound;
@@ -168,11 +170,11 @@ void show_value(Runtime& runtime, const Place& place, float value) {
 
 // A channel's four values, with its phase converted again, then its jack lit.
 void show_channel(Runtime& runtime, Canvas& canvas, const Channel& c) {
-    show_value(runtime, c.dc_place, c.dc_component);
+    show_value(runtime, c.dc_component_place, c.dc_component);
     show_value(runtime, c.amplitude_place, c.amplitude);
-    show_value(runtime, c.phase_place, c.degrees);
-    c.radians = in_radians(c.degrees);
-    show_value(runtime, c.frequency_place, c.frequency);
+    show_value(runtime, c.phase_place, c.phase_degrees);
+    c.phase_radians = in_radians(c.phase_degrees);
+    show_value(runtime, c.frequency_factor_place, c.frequency_factor);
     draw_jack(canvas, c.jack_centre_x, c.colour);
 }
 
@@ -186,8 +188,8 @@ void begin_entry(SimulatorState& state, Runtime& runtime, Canvas& canvas, Mode m
         clear_parameter_area(state, runtime);
     }
     state.time_mode_on = mode == Mode::Xy ? 0 : 1;
-    draw_jack(canvas, x_jack_centre_x, 1);
-    draw_jack(canvas, y_jack_centre_x, 1);
+    draw_jack(canvas, x_jack_centre_x, unlit_colour);
+    draw_jack(canvas, y_jack_centre_x, unlit_colour);
 }
 
 }  // namespace
@@ -208,9 +210,9 @@ Stage ask_mode(SimulatorState& state, Runtime& runtime) {
     const auto offer = [&](int row, const char* text, const char* key) {
         runtime.locate(row, 7);
         runtime.print_text(text, LineEnd::No);
-        set_text_colour(state, runtime, 12);
+        set_text_colour(state, runtime, colour::light_red);
         runtime.print_text(key, LineEnd::No);
-        set_text_colour(state, runtime, 3);
+        set_text_colour(state, runtime, colour::cyan);
         runtime.print_text(")", LineEnd::No);
     };
     offer(21, "- vrem. f-ja y=f(t) odg(", "t");
@@ -257,7 +259,7 @@ Stage show_parameters(SimulatorState& state, Runtime& runtime) {
     show_value(runtime, delay_place, state.animation_delay);
     show_value(runtime, points_place, state.points_per_cycle);
 
-    set_text_colour(state, runtime, 15);
+    set_text_colour(state, runtime, colour::white);
     return Stage::Animation;
 }
 

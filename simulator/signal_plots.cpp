@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "simulator/colour.hpp"
 #include "simulator/counting_loop.hpp"
 
 namespace simulator {
@@ -21,8 +22,8 @@ constexpr double arrow_tip_head_room = 7;
 constexpr double arrow_length = 5;
 constexpr double arrow_half_width = 2;
 
-constexpr int frame_colour = 3;
-constexpr int grid_colour = 7;
+constexpr int frame_colour = colour::cyan;
+constexpr int grid_colour = colour::light_grey;
 
 void draw_time_axis(Canvas& canvas, double centre, std::optional<int> colour) {
     line(canvas, at(time_axis_start, centre), at(time_axis_end, centre), colour);

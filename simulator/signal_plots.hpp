@@ -18,6 +18,10 @@ inline constexpr double plot_width = 200;
 inline constexpr double x_plot_centre = 100;
 inline constexpr double y_plot_centre = 260;
 
+// A signal of 1 stands this fraction of the deflection scale off its time axis: 75.2 pixels with
+// the front panel's scale of 80, on axes of half height 75.
+inline constexpr double plot_deflection_gain = 0.94;
+
 // Both plots' axes with their arrow heads, in the current foreground colour.
 void draw_plot_axes(const SimulatorState& state, Canvas& canvas);
 

@@ -7,10 +7,13 @@ namespace simulator {
 // Every variable of the simulator, from start to end of a run. Numbers, also colour indices
 // and loop counters, are single precision: the pixels depend on their rounding.
 struct SimulatorState {
+    // Palette indices of the two channels; the background is a number of the 64-colour set.
     float x_colour = 0.0f;
     float y_colour = 0.0f;
     float background_colour = 0.0f;
     float parameters_entered = 0.0f;
+    // From here to bezel_width: constants that draw_front_panel sets, and nothing else, before
+    // any stage that reads them runs.
     float crt_centre_x = 0.0f;
     float crt_centre_y = 0.0f;
     float cycle_limit = 0.0f;
@@ -21,16 +24,17 @@ struct SimulatorState {
     float grid_index = 0.0f;
     float row_index = 0.0f;
     std::string answer;
-    float ux_j = 0.0f;
-    float ux_n = 0.0f;
-    float tetax = 0.0f;
-    float tetax_rad = 0.0f;
-    float fx = 0.0f;
-    float uy_j = 0.0f;
-    float uy_n = 0.0f;
-    float tetay = 0.0f;
-    float tetay_rad = 0.0f;
-    float fy = 0.0f;
+    // The two signals, named as the dialogue asks for them.
+    float ux_j = 0.0f;       // x: DC component
+    float ux_n = 0.0f;       // x: AC amplitude
+    float tetax = 0.0f;      // x: phase in degrees
+    float tetax_rad = 0.0f;  // x: phase in radians
+    float fx = 0.0f;         // x: frequency factor
+    float uy_j = 0.0f;       // y: DC component
+    float uy_n = 0.0f;       // y: AC amplitude
+    float tetay = 0.0f;      // y: phase in degrees
+    float tetay_rad = 0.0f;  // y: phase in radians
+    float fy = 0.0f;         // y: frequency factor
     float animation_delay = 0.0f;
     float points_per_cycle = 0.0f;
     float cycle_index = 0.0f;

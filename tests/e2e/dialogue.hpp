@@ -4,24 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "display/palette.hpp"
 #include "session.hpp"
 
 namespace e2e {
 
-// Palette indices the program's screens use.
-namespace colour {
-inline constexpr int black = 0;
-inline constexpr int blue = 1;
-inline constexpr int cyan = 3;
-inline constexpr int light_grey = 7;
-inline constexpr int dark_grey = 8;
-inline constexpr int light_blue = 9;
-inline constexpr int light_green = 10;
-inline constexpr int light_cyan = 11;
-inline constexpr int light_red = 12;
-inline constexpr int light_magenta = 13;
-inline constexpr int white = 15;
-}  // namespace colour
+// The screens' colours, by the core's names for the palette indices.
+namespace colour = display::colour;
 
 // A prompt of the parameter dialogue: where it is printed and in which colour. The typed
 // text, and the cursor block before it, follow the prompt on the same row.

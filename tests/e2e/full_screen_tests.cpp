@@ -64,10 +64,11 @@ TEST_F(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachThePro
             EXPECT_TRUE(session().wait_for(
                 [](const Shot& s) {
                     return s.width == screen_width && s.height == screen_height &&
-                           count_index(s, 0, 0, 0, screen_width - 1, 130) == screen_width * 131 &&
-                           count_index(s, 0, 0, 893, screen_width - 1, screen_height - 1) ==
-                               screen_width * (screen_height - 893) &&
-                           index_at(s, 6, 132 + 600) == 7;
+                           count_index(s, colour::black, 0, 0, screen_width - 1, 130) ==
+                               screen_width * 131 &&
+                           count_index(s, colour::black, 0, 893, screen_width - 1,
+                                       screen_height - 1) == screen_width * (screen_height - 893) &&
+                           index_at(s, 6, 132 + 600) == colour::light_grey;
                 },
                 patience(10)))
                 << "the picture is not fitted between black bars; the window shows "

@@ -5,10 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "display/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
+namespace colour = display::colour;
 using simulator::Stage;
 using simulator_testing::ellipse;
 using simulator_testing::Outcome;
@@ -61,21 +63,22 @@ TEST_F(Animation, RetiresTheBeamSpotAfterEveryStepButNotBeforeACycle) {
         switch (steps) {
             case 1:
                 EXPECT_EQ(plot_position(), 400);
-                EXPECT_FALSE(crt_area_holds(10)) << "no trace dot before the first retire";
-                expect_pixels({{"beam spot at the top", 175, 21, 15}});
+                EXPECT_FALSE(crt_area_holds(colour::light_green))
+                    << "no trace dot before the first retire";
+                expect_pixels({{"beam spot at the top", 175, 21, colour::white}});
                 break;
             case 2:
-                expect_pixels({{"former spot erased", 175, 21, 1},
-                               {"trace dot in its place", 178, 21, 10},
-                               {"trace dot, right", 182, 21, 10},
-                               {"new spot at the right", 334, 130, 15}});
+                expect_pixels({{"former spot erased", 175, 21, colour::blue},
+                               {"trace dot in its place", 178, 21, colour::light_green},
+                               {"trace dot, right", 182, 21, colour::light_green},
+                               {"new spot at the right", 334, 130, colour::white}});
                 break;
             case 5:
                 EXPECT_EQ(state.cycle_index, 2);
                 EXPECT_EQ(plot_position(), 400);
-                expect_pixels({{"last spot of the cycle erased", 36, 130, 1},
-                               {"and left as a trace dot", 33, 130, 10},
-                               {"the new cycle's spot", 175, 21, 15}});
+                expect_pixels({{"last spot of the cycle erased", 36, 130, colour::blue},
+                               {"and left as a trace dot", 33, 130, colour::light_green},
+                               {"the new cycle's spot", 175, 21, colour::white}});
                 throw Stop{};
             default:
                 break;
@@ -118,10 +121,10 @@ TEST(AnimationSteps, SamplesLandWhereTheSignalsPutThem) {
         const int y = rounded(c.beam_y);
         const int px = rounded(run.plot_position());
         const int sample_y = rounded(260 - run.state.y_deflection);
-        run.expect_pixels({{"beam spot, right", x + 5, y, 15},
-                           {"beam spot, bottom", x, y + 4, 15},
-                           {"y sample dot", px - 1, sample_y, 13},
-                           {"plot spot removed", px - 2, sample_y, 0}});
+        run.expect_pixels({{"beam spot, right", x + 5, y, colour::white},
+                           {"beam spot, bottom", x, y + 4, colour::white},
+                           {"y sample dot", px - 1, sample_y, colour::light_magenta},
+                           {"plot spot removed", px - 2, sample_y, colour::black}});
     }
 }
 
@@ -132,17 +135,17 @@ TEST_F(Animation, TimeModeSweepsAcrossWithTheXDcLevelOfTheLastXyEntry) {
         if (steps == 1) {
             EXPECT_NEAR(state.beam_x, 31.104, 1e-3);
             EXPECT_NEAR(state.x_deflection, -75.2, 1e-4);
-            expect_pixels({{"x plot ramp starts at its bottom", 399, 175, 12}});
+            expect_pixels({{"x plot ramp starts at its bottom", 399, 175, colour::light_red}});
         } else if (steps == 26) {
             EXPECT_NEAR(state.beam_y, 130 - 1.45 * 37.6, 1e-3) << "y follows its signal";
         } else if (steps == 100) {
             EXPECT_NEAR(state.beam_x, 325.918, 1e-3);
             EXPECT_NEAR(state.x_dc_level, 22.56, 1e-5);
-            expect_pixels({{"x DC line on the x plot", 404, 77, 12},
-                           {"x DC line is dotted", 405, 77, 0},
-                           {"dotted x marker from the centre", 184, 245, 12},
-                           {"between its dots", 185, 245, 1},
-                           {"solid x marker from the DC point", 226, 245, 12}});
+            expect_pixels({{"x DC line on the x plot", 404, 77, colour::light_red},
+                           {"x DC line is dotted", 405, 77, colour::black},
+                           {"dotted x marker from the centre", 184, 245, colour::light_red},
+                           {"between its dots", 185, 245, colour::blue},
+                           {"solid x marker from the DC point", 226, 245, colour::light_red}});
             throw Stop{};
         }
     };
@@ -212,7 +215,7 @@ TEST_F(Animation, EndsByItselfAfterTheCycleLimit) {
     EXPECT_EQ(steps, 50000) << "one step per cycle";
     EXPECT_EQ(state.cycle_index, 50001);
     EXPECT_EQ(text_at(27, 1, 25), "Press any key to continue");
-    EXPECT_EQ(text_colour_at(27, 1), 7) << "in the colour every step sets";
+    EXPECT_EQ(text_colour_at(27, 1), colour::light_grey) << "in the colour every step sets";
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "display/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
+namespace colour = display::colour;
 using simulator::Stage;
 using simulator_testing::ellipse;
 using simulator_testing::Outcome;
@@ -89,10 +91,10 @@ TEST(CommandKeys, GAndTStartTheirEntryFromEitherMode) {
         int switch_colour;
     };
     const Case cases[] = {
-        {"g in x-y mode enters x-y again", 0, 'g', Stage::XyEntry, 1},
-        {"t in x-y mode switches to time mode", 0, 't', Stage::TimeEntry, 12},
-        {"t in time mode enters time again", 1, 't', Stage::TimeEntry, 12},
-        {"g in time mode switches to x-y mode", 1, 'g', Stage::XyEntry, 1},
+        {"g in x-y mode enters x-y again", 0, 'g', Stage::XyEntry, colour::blue},
+        {"t in x-y mode switches to time mode", 0, 't', Stage::TimeEntry, colour::light_red},
+        {"t in time mode enters time again", 1, 't', Stage::TimeEntry, colour::light_red},
+        {"g in time mode switches to x-y mode", 1, 'g', Stage::XyEntry, colour::blue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +110,8 @@ TEST(CommandKeys, GAndTStartTheirEntryFromEitherMode) {
         EXPECT_EQ(run.state.time_mode_on, c.entry == Stage::TimeEntry ? 1 : 0);
         EXPECT_EQ(run.state.cycle_index, 1) << "a fresh animation";
         EXPECT_EQ(run.plot_position(), 400);
-        EXPECT_FALSE(run.crt_area_holds(10)) << "the restart cleared the old trace";
+        EXPECT_FALSE(run.crt_area_holds(colour::light_green))
+            << "the restart cleared the old trace";
         run.expect_pixels({{"mode switch", 275, 250, c.switch_colour}});
     }
 }
@@ -125,11 +128,12 @@ TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
         x_sample = rounded(100 - state.x_deflection);
         y_sample = rounded(260 - state.y_deflection);
         const int px = rounded(paused_px);
-        expect_pixels({{"x plot spot", px - 2, x_sample, 15},
-                       {"y plot spot", px - 2, y_sample, 15},
-                       {"x deflection bar", px, (x_sample + 100) / 2, 12},
-                       {"y deflection bar", px, (y_sample + 260) / 2, 13},
-                       {"beam spot stays", rounded(state.beam_x) + 5, rounded(state.beam_y), 15}});
+        expect_pixels(
+            {{"x plot spot", px - 2, x_sample, colour::white},
+             {"y plot spot", px - 2, y_sample, colour::white},
+             {"x deflection bar", px, (x_sample + 100) / 2, colour::light_red},
+             {"y deflection bar", px, (y_sample + 260) / 2, colour::light_magenta},
+             {"beam spot stays", rounded(state.beam_x) + 5, rounded(state.beam_y), colour::white}});
     };
     stop_at_step(3);
     ASSERT_EQ(animate(), Outcome::Stopped);
@@ -137,11 +141,11 @@ TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
     const int px = rounded(paused_px);
     // Both samples of the paused step lie above their time axes, so the black bars run down
     // through the lower pixel of each dot.
-    expect_pixels({{"x plot spot gone", px - 2, x_sample, 0},
-                   {"x sample dot", px - 1, x_sample, 12},
-                   {"x sample dot cut by the bar", px, x_sample + 1, 0},
-                   {"y sample dot", px + 1, y_sample, 13},
-                   {"y sample dot cut by the bar", px, y_sample + 1, 0}});
+    expect_pixels({{"x plot spot gone", px - 2, x_sample, colour::black},
+                   {"x sample dot", px - 1, x_sample, colour::light_red},
+                   {"x sample dot cut by the bar", px, x_sample + 1, colour::black},
+                   {"y sample dot", px + 1, y_sample, colour::light_magenta},
+                   {"y sample dot cut by the bar", px, y_sample + 1, colour::black}});
 }
 
 TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {
@@ -153,7 +157,7 @@ TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {
     EXPECT_EQ(pause_steps, std::vector<int>{4});
     EXPECT_EQ(state.cycle_index, 2);
     EXPECT_NEAR(plot_position(), 400, 1e-9);
-    expect_pixels({{"the cycle's last spot retired", 33, 130, 10}});
+    expect_pixels({{"the cycle's last spot retired", 33, 130, colour::light_green}});
 }
 
 TEST_F(Commands, KeysWaitingBeforeAPauseDoNotEndIt) {
@@ -177,7 +181,7 @@ TEST_F(Commands, QuitLeavesThePictureAsTheStepLeftIt) {
     EXPECT_EQ(animate(), Outcome::Ended);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(text_at(27, 1, 26), "Press any key to continue ");
-    EXPECT_EQ(text_colour_at(27, 1), 7);
+    EXPECT_EQ(text_colour_at(27, 1), colour::light_grey);
     const display::Picture now = picture();
     constexpr int message_row_top = 26 * 14;
     for (int y = 0; y < message_row_top; ++y) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "display/palette.hpp"
 
 namespace {
@@ -15,6 +17,44 @@ TEST(Palette, StartsAsTheSixteenColourSet) {
         SCOPED_TRACE(i);
         EXPECT_EQ(palette[i], expected[i]);
     }
+}
+
+// Each name picks the entry whose starting colour it says, and no entry goes unnamed.
+TEST(Palette, NamesEachIndexAfterItsStartingColour) {
+    namespace colour = display::colour;
+    struct NameCase {
+        const char* name;
+        int index;
+        display::Rgb rgb;
+    };
+    const NameCase cases[] = {
+        {"black", colour::black, {0x00, 0x00, 0x00}},
+        {"blue", colour::blue, {0x00, 0x00, 0xAA}},
+        {"green", colour::green, {0x00, 0xAA, 0x00}},
+        {"cyan", colour::cyan, {0x00, 0xAA, 0xAA}},
+        {"red", colour::red, {0xAA, 0x00, 0x00}},
+        {"magenta", colour::magenta, {0xAA, 0x00, 0xAA}},
+        {"brown", colour::brown, {0xAA, 0x55, 0x00}},
+        {"light grey", colour::light_grey, {0xAA, 0xAA, 0xAA}},
+        {"dark grey", colour::dark_grey, {0x55, 0x55, 0x55}},
+        {"light blue", colour::light_blue, {0x55, 0x55, 0xFF}},
+        {"light green", colour::light_green, {0x55, 0xFF, 0x55}},
+        {"light cyan", colour::light_cyan, {0x55, 0xFF, 0xFF}},
+        {"light red", colour::light_red, {0xFF, 0x55, 0x55}},
+        {"light magenta", colour::light_magenta, {0xFF, 0x55, 0xFF}},
+        {"yellow", colour::yellow, {0xFF, 0xFF, 0x55}},
+        {"white", colour::white, {0xFF, 0xFF, 0xFF}},
+    };
+    const display::Palette palette = display::default_palette();
+    std::set<int> named;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.index, 0);
+        ASSERT_LT(c.index, display::palette_size);
+        EXPECT_EQ(palette[static_cast<std::size_t>(c.index)], c.rgb);
+        EXPECT_TRUE(named.insert(c.index).second) << "named twice";
+    }
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(display::palette_size));
 }
 
 TEST(Palette, ColourSetNumbersSplitIntoChannels) {

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "display/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
+namespace colour = display::colour;
 using simulator::Stage;
 using simulator_testing::Outcome;
 using simulator_testing::Simulation;
@@ -40,16 +42,17 @@ TEST_F(Parameters, ModeQuestionOffersBothModes) {
     struct Colour {
         int row, column, colour;
     };
-    for (const Colour& c :
-         {Colour{20, 7, 3}, Colour{21, 30, 3}, Colour{21, 31, 12}, Colour{21, 32, 3},
-          Colour{22, 35, 12}, Colour{22, 36, 3}, Colour{22, 37, 3}}) {
+    for (const Colour& c : {Colour{20, 7, colour::cyan}, Colour{21, 30, colour::cyan},
+                            Colour{21, 31, colour::light_red}, Colour{21, 32, colour::cyan},
+                            Colour{22, 35, colour::light_red}, Colour{22, 36, colour::cyan},
+                            Colour{22, 37, colour::cyan}}) {
         EXPECT_EQ(text_colour_at(c.row, c.column), c.colour) << c.row << ", " << c.column;
     }
     EXPECT_EQ(runtime.text_grid().row(), 22);
     EXPECT_EQ(runtime.text_grid().column(), 39) << "the answer follows \"? \"";
-    expect_pixels({{"the cleared area is black", 32, 266, 0},
-                   {"inside the box's white border", 31, 266, 15},
-                   {"below the area", 32, 322, 15}});
+    expect_pixels({{"the cleared area is black", 32, 266, colour::black},
+                   {"inside the box's white border", 31, 266, colour::white},
+                   {"below the area", 32, 322, colour::white}});
 }
 
 TEST(ParameterEntry, OnlyTheAnswerGChoosesXyMode) {
@@ -72,12 +75,13 @@ TEST(ParameterEntry, OnlyTheAnswerGChoosesXyMode) {
         const bool xy = c.entry == Stage::XyEntry;
         const int prompt_row = xy ? 20 : 21;
         EXPECT_EQ(run.text_at(prompt_row, 5, 7), xy ? "Ux(j)= " : "Uy(j)= ");
-        EXPECT_EQ(run.text_colour_at(prompt_row, 5), xy ? 12 : 13);
+        EXPECT_EQ(run.text_colour_at(prompt_row, 5),
+                  xy ? colour::light_red : colour::light_magenta);
         EXPECT_EQ(run.area_row(22), blank_row) << "the question is cleared";
         EXPECT_EQ(run.area_row(xy ? 21 : 20), blank_row);
-        run.expect_pixels({{"X jack unlit", 75, 255, 1},
-                           {"Y jack unlit", 175, 255, 1},
-                           {"mode switch", 275, 250, xy ? 1 : 12}});
+        run.expect_pixels({{"X jack unlit", 75, 255, colour::blue},
+                           {"Y jack unlit", 175, 255, colour::blue},
+                           {"mode switch", 275, 250, xy ? colour::blue : colour::light_red}});
     }
 }
 
@@ -208,7 +212,7 @@ TEST_F(Parameters, RefusedValueIsAskedAgainOverItsOwnEcho) {
     EXPECT_EQ(state.ux_j, 0.6f);
     EXPECT_EQ(text_at(20, 5, 7), "Ux(j)= ");
     EXPECT_EQ(text_at(20, 13, 3), "6  ") << "the echo's rest stands after the new prompt";
-    EXPECT_EQ(text_colour_at(20, 5), 12);
+    EXPECT_EQ(text_colour_at(20, 5), colour::light_red);
     EXPECT_EQ(runtime.text_grid().row(), 20);
     EXPECT_EQ(runtime.text_grid().column(), 12);
     for (const int row : {21, 22, 23}) {
@@ -222,7 +226,7 @@ TEST_F(Parameters, EchoesEndInTwoBlanks) {
     type_values({"0", "1", "0", "1", "0", "1", "0", "1", "20000000", "5"});
     ASSERT_EQ(run(), Outcome::Waiting);
     EXPECT_EQ(text_at(22, 9, 34), "Brzina animacije (0-1000): 5  07  ");
-    EXPECT_EQ(text_colour_at(22, 9), 9);
+    EXPECT_EQ(text_colour_at(22, 9), colour::light_blue);
     EXPECT_EQ(text_at(23, 7, 29), "Broj tacaka za jedan ciklus: ");
 }
 
@@ -237,7 +241,8 @@ TEST_F(Parameters, ZeroAmplitudeSkipsPhaseAndFrequency) {
     EXPECT_EQ(state.tetax_rad, 0);
     EXPECT_EQ(state.fx, 0);
     EXPECT_EQ(text_at(21, 5, 7), "Uy(j)= ") << "the y channel is asked next";
-    expect_pixels({{"X jack lit", 75, 255, 12}, {"Y jack unlit", 175, 255, 1}});
+    expect_pixels(
+        {{"X jack lit", 75, 255, colour::light_red}, {"Y jack unlit", 175, 255, colour::blue}});
 }
 
 TEST_F(Parameters, DisplayShowsTheValuesWithOneBlankAndLightsTheJacks) {
@@ -252,15 +257,17 @@ TEST_F(Parameters, DisplayShowsTheValuesWithOneBlankAndLightsTheJacks) {
     struct Colour {
         int row, column, colour;
     };
-    for (const Colour& c : {Colour{20, 5, 12}, Colour{20, 35, 12}, Colour{21, 5, 13},
-                            Colour{21, 35, 13}, Colour{22, 9, 9}, Colour{23, 7, 9}}) {
+    for (const Colour& c :
+         {Colour{20, 5, colour::light_red}, Colour{20, 35, colour::light_red},
+          Colour{21, 5, colour::light_magenta}, Colour{21, 35, colour::light_magenta},
+          Colour{22, 9, colour::light_blue}, Colour{23, 7, colour::light_blue}}) {
         EXPECT_EQ(text_colour_at(c.row, c.column), c.colour) << c.row << ", " << c.column;
     }
     EXPECT_EQ(state.tetax_rad, thirty_degrees);
     EXPECT_EQ(state.tetay_rad, forty_five_degrees);
-    expect_pixels({{"X jack lit", 75, 255, 12},
-                   {"Y jack lit", 175, 255, 13},
-                   {"switch in x-y colouring", 275, 250, 1}});
+    expect_pixels({{"X jack lit", 75, 255, colour::light_red},
+                   {"Y jack lit", 175, 255, colour::light_magenta},
+                   {"switch in x-y colouring", 275, 250, colour::blue}});
 }
 
 TEST_F(Parameters, TimeEntryLeavesTheXChannelAlone) {
@@ -281,8 +288,9 @@ TEST_F(Parameters, TimeEntryLeavesTheXChannelAlone) {
     EXPECT_EQ(text_at(21, 5, 37), "Uy(j)= .1 Uy(n)= .5 tetay= 0  fy= 1  ");
     EXPECT_EQ(text_at(22, 9, 30), "Brzina animacije (0-1000): 0  ");
     EXPECT_EQ(text_at(23, 7, 34), "Broj tacaka za jedan ciklus: 100  ");
-    expect_pixels(
-        {{"X jack unlit", 75, 255, 1}, {"Y jack lit", 175, 255, 13}, {"switch lit", 275, 250, 12}});
+    expect_pixels({{"X jack unlit", 75, 255, colour::blue},
+                   {"Y jack lit", 175, 255, colour::light_magenta},
+                   {"switch lit", 275, 250, colour::light_red}});
 }
 
 TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
@@ -309,11 +317,12 @@ TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
         EXPECT_EQ(run.area_row(23),
                   c.cleared ? blank_row : "  Broj tacaka za jedan ciklus: 100   ");
         EXPECT_EQ(run.state.time_mode_on, c.key == 't' ? 1 : 0);
-        run.expect_pixels({{"X jack unlit", 75, 255, 1}, {"Y jack unlit", 175, 255, 1}});
+        run.expect_pixels(
+            {{"X jack unlit", 75, 255, colour::blue}, {"Y jack unlit", 175, 255, colour::blue}});
         EXPECT_EQ(run.text_at(c.key == 'g' ? 20 : 21, 5, 7), c.key == 'g' ? "Ux(j)= " : "Uy(j)= ");
         const int beam_x = simulator_testing::rounded(run.state.beam_x);
         const int beam_y = simulator_testing::rounded(run.state.beam_y);
-        run.expect_pixels({{"the last beam spot stays", beam_x + 5, beam_y, 15}});
+        run.expect_pixels({{"the last beam spot stays", beam_x + 5, beam_y, colour::white}});
     }
 }
 
