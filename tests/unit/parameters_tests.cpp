@@ -371,12 +371,15 @@ TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
         float time_mode_on;
         char key;
         bool cleared;
+        // Where the second step, 3.6 degrees in, left the beam spot: across the CRT centre in
+        // x-y mode, near the left end of the sweep in time mode.
+        display::Point beam_spot;
     };
     const Case cases[] = {
-        {"g in x-y mode", 0, 'g', false},
-        {"t in x-y mode", 0, 't', true},
-        {"t in time mode", 1, 't', false},
-        {"g in time mode", 1, 'g', true},
+        {"g in x-y mode", 0, 'g', false, {189, 123}},
+        {"t in x-y mode", 0, 't', true, {189, 123}},
+        {"t in time mode", 1, 't', false, {34, 123}},
+        {"g in time mode", 1, 'g', true, {34, 123}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,9 +394,7 @@ TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
         EXPECT_EQ(run.state.time_mode_on, c.key == 't' ? 1 : 0);
         run.expect_pixels({{"X jack unlit", 75, 255, 1}, {"Y jack unlit", 175, 255, 1}});
         EXPECT_EQ(run.text_at(c.key == 'g' ? 20 : 21, 5, 7), c.key == 'g' ? "Ux(j)= " : "Uy(j)= ");
-        const int beam_x = simulator_testing::rounded(run.state.beam_x);
-        const int beam_y = simulator_testing::rounded(run.state.beam_y);
-        run.expect_pixels({{"the last beam spot stays", beam_x + 5, beam_y, 15}});
+        run.expect_pixels({{"the last beam spot stays", c.beam_spot.x + 5, c.beam_spot.y, 15}});
     }
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,9 +75,6 @@ struct PixelCase {
 
 inline display::Key up_arrow() { return {0, 72}; }
 inline display::Key function_key_1() { return {0, 59}; }
-
-// The pixel a coordinate falls on, halves away from zero.
-inline int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 // One run of the simulator: a table of cases makes one per case.
 class Simulation {
