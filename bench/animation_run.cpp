@@ -34,6 +34,7 @@
 #include "platform/sdl/sdl_window.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
+#include "tests/entered_state.hpp"
 
 namespace {
 
@@ -227,15 +228,7 @@ int main(int argc, char** argv) {
         const long simulator_tid = thread_id();
         simulator::SimulatorState s;
         simulator::start_up(s, runtime);
-        s.ux_n = 1;
-        s.fx = 1;
-        s.uy_n = 1;
-        s.tetay = 90;
-        s.fy = 1;
-        s.points_per_cycle = 100;
-        s.animation_delay = 0;
-        s.time_mode_on = 0;
-        s.parameters_entered = 1;
+        simulator_testing::set_as_entered(s, simulator_testing::ellipse, 100);
         // Give the watcher time to find the window before the animation begins.
         runtime.platform().sleep_ms(500);
         simulator::Stage stage = simulator::run_stages(

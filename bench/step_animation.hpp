@@ -9,6 +9,7 @@
 #include "simulator/flow.hpp"
 #include "simulator/front_panel.hpp"
 #include "simulator/state.hpp"
+#include "tests/entered_state.hpp"
 
 namespace benchmarks {
 
@@ -19,15 +20,8 @@ inline constexpr int points_per_cycle = 100;
 inline void prepare_step_animation(simulator::SimulatorState& s, display::Runtime& runtime,
                                    float time_mode_on) {
     simulator::start_up(s, runtime);
-    s.ux_n = 1;
-    s.fx = 1;
-    s.uy_n = 1;
-    s.fy = 1;
-    s.tetay_rad = 1.5707964f;
-    s.points_per_cycle = points_per_cycle;
-    s.animation_delay = 0;
-    s.time_mode_on = time_mode_on;
-    s.parameters_entered = 1;
+    simulator_testing::set_as_entered(s, simulator_testing::ellipse, points_per_cycle,
+                                      time_mode_on);
     simulator::draw_front_panel(s, runtime);
 }
 

@@ -12,8 +12,8 @@ namespace e2e {
 namespace {
 
 // Pixels of `index` inside the upper (x) or the lower (y) signal plot.
-int on_x_plot(const Shot& shot, int index) { return count_index(shot, index, 396, 20, 604, 178); }
-int on_y_plot(const Shot& shot, int index) { return count_index(shot, index, 396, 182, 604, 338); }
+int on_x_plot(const Shot& shot, int index) { return count_index(shot, index, area::x_plot); }
+int on_y_plot(const Shot& shot, int index) { return count_index(shot, index, area::y_plot); }
 
 class Running : public ProgramTest {
   protected:
@@ -72,9 +72,9 @@ TEST_F(Animation, AnXyRunWithOnePointPerCycleEndsByItselfAndAKeyEndsTheProgram) 
                           colour::light_magenta) &&
                shows_text(s, 22, 9, "Brzina animacije (0-1000): 0 ", colour::light_blue) &&
                shows_text(s, 23, 7, "Broj tacaka za jedan ciklus: 1 ", colour::light_blue) &&
-               index_at(s, 75, 255) == colour::light_red &&
-               index_at(s, 185, 255) == colour::light_magenta &&
-               index_at(s, 290, 250) == colour::blue;
+               index_at(s, probe::x_jack) == colour::light_red &&
+               index_at(s, probe::y_jack) == colour::light_magenta &&
+               index_at(s, probe::mode_switch) == colour::blue;
     }));
     // 50000 cycles of two samples each; the bound only keeps a broken run from hanging.
     ASSERT_TRUE(
@@ -131,7 +131,7 @@ TEST_F(AnimationThreads, PFreezesTheAnimationGAndTLeadToTheEntriesQEndsIt) {
     ASSERT_TRUE(session().type("t"));
     ASSERT_TRUE(eventually("the time entry in a cleared area", [](const Shot& s) {
         return asks(s, prompt::uy_j) && read_text(s, 20, 5, 37) == std::string(37, ' ') &&
-               index_at(s, 290, 250) == colour::light_red;
+               index_at(s, probe::mode_switch) == colour::light_red;
     }));
     ASSERT_TRUE(answers({{prompt::uy_j, "0"},
                          {prompt::uy_n, ".8"},
@@ -143,9 +143,9 @@ TEST_F(AnimationThreads, PFreezesTheAnimationGAndTLeadToTheEntriesQEndsIt) {
                            [](const Shot& s) {
                                return read_text(s, 20, 5, 37) == std::string(37, ' ') &&
                                       shows_text(s, 21, 5, "Uy(j)= 0 ", colour::light_magenta) &&
-                                      index_at(s, 75, 255) == colour::blue &&
-                                      index_at(s, 185, 255) == colour::light_magenta &&
-                                      index_at(s, 290, 250) == colour::light_red;
+                                      index_at(s, probe::x_jack) == colour::blue &&
+                                      index_at(s, probe::y_jack) == colour::light_magenta &&
+                                      index_at(s, probe::mode_switch) == colour::light_red;
                            }));
     ASSERT_TRUE(animates());
 

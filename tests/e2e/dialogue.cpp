@@ -11,9 +11,7 @@ bool asks_mode(const Shot& shot) {
     return shows_cursor(shot, mode_answer_row, mode_answer_column, colour::cyan);
 }
 
-int trace_dots(const Shot& shot) {
-    return count_index(shot, colour::light_green, 25, 15, 335, 245);
-}
+int trace_dots(const Shot& shot) { return count_index(shot, colour::light_green, area::crt); }
 
 bool answer(Session& session, const Prompt& p, std::string_view value,
             std::chrono::milliseconds bound) {

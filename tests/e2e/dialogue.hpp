@@ -12,6 +12,39 @@ namespace e2e {
 // The screens' colours, by the core's names for the palette indices.
 namespace colour = display::colour;
 
+// A pixel of the picture, and an inclusive rectangle of them.
+struct Probe {
+    int x;
+    int y;
+};
+struct Area {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+inline int index_at(const Shot& shot, Probe p) { return index_at(shot, p.x, p.y); }
+inline int count_index(const Shot& shot, int index, Area a) {
+    return count_index(shot, index, a.left, a.top, a.right, a.bottom);
+}
+
+// Pixels that show what the front panel's lamps say: each jack's outer ring, lit in its
+// channel's colour once the channel is entered, and the mode switch, lit in time mode.
+namespace probe {
+inline constexpr Probe x_jack{75, 255};
+inline constexpr Probe y_jack{185, 255};
+inline constexpr Probe mode_switch{290, 250};
+}  // namespace probe
+
+namespace area {
+// The CRT area inside its frame, where the trace is drawn.
+inline constexpr Area crt{25, 15, 335, 245};
+// The two signal plots right of the scope.
+inline constexpr Area x_plot{396, 20, 604, 178};
+inline constexpr Area y_plot{396, 182, 604, 338};
+}  // namespace area
+
 // A prompt of the parameter dialogue: where it is printed and in which colour. The typed
 // text, and the cursor block before it, follow the prompt on the same row.
 struct Prompt {

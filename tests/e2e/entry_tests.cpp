@@ -47,7 +47,7 @@ TEST_F(Entry, TheModeAnswerChoosesTheEntryCaseSensitively) {
         ASSERT_TRUE(session().type("\r"));
         ASSERT_TRUE(eventually(std::string{"the prompt "}.append(c.first.text),
                                [&](const Shot& shot) { return asks(shot, c.first); }));
-        EXPECT_EQ(index_at(session().last(), 290, 250), c.switch_colour);
+        EXPECT_EQ(index_at(session().last(), probe::mode_switch), c.switch_colour);
         EXPECT_EQ(read_text(session().last(), 22, 5, 37), std::string(37, ' '))
             << "the question is not cleared away";
     }
@@ -153,7 +153,7 @@ TEST_F(Entry, ARejectedValueIsAskedAgainWhereItWasAskedAndAcceptedOnesAreEchoed)
     // The echoes: label and number text, each followed by the next prompt.
     EXPECT_TRUE(eventually("the echoes of the x channel and the lit X jack", [](const Shot& s) {
         return shows_text(s, 20, 5, "Ux(j)= .5 Ux(n)= .5 tetax= 45 fx= 1 ", colour::light_red) &&
-               index_at(s, 75, 255) == colour::light_red;
+               index_at(s, probe::x_jack) == colour::light_red;
     }));
     EXPECT_TRUE(eventually("the y channel asked next",
                            [](const Shot& s) { return asks(s, prompt::uy_j); }));

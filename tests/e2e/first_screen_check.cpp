@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dialogue.hpp"
+#include "first_screen.hpp"
 #include "png.hpp"
 #include "x_connection.hpp"
 
@@ -20,8 +21,8 @@ namespace {
 
 using namespace e2e;
 
-// Enough of the first screen that a window showing it cannot be anything else: the panel's
-// colours in their places, the question's text and its cursor block.
+// The whole first screen, as the end-to-end tests check it: the panel's colours in their
+// places, the texts and the question's cursor block.
 bool shows_first_screen(const Shot& shot, std::string& why) {
     if (shot.width != 640 || shot.height != 380) {
         why = std::string{"a window of "}
@@ -31,31 +32,26 @@ bool shows_first_screen(const Shot& shot, std::string& why) {
                   .append(", not 640x380");
         return false;
     }
-    struct Place {
-        const char* name;
-        int x, y, index;
-    };
-    const Place places[] = {
-        {"the frame", 500, 0, colour::white},
-        {"the cabinet", 10, 200, colour::light_grey},
-        {"the bezel", 19, 200, colour::white},
-        {"the scope face", 21, 100, colour::dark_grey},
-        {"the CRT area", 45, 31, colour::blue},
-        {"the centre line", 181, 130, colour::white},
-        {"the parameter box", 29, 264, colour::white},
-        {"the X jack", 75, 255, colour::blue},
-    };
-    for (const Place& p : places) {
-        if (index_at(shot, p.x, p.y) != p.index) {
-            why = std::string{"a 640x380 window without "}.append(p.name);
+    for (const auto& p : first_screen::panel) {
+        if (index_at(shot, p.at) != p.colour) {
+            why = std::string{"a 640x380 window that differs at the "}.append(p.name);
             return false;
         }
     }
-    if (!shows_text(shot, 20, 7, "Da li se na osciloskopu  posmatra:", colour::cyan) ||
-        !asks_mode(shot)) {
-        why = std::string{"the front panel without the mode question; row 20 reads \""}
-                  .append(read_row(shot, 20))
-                  .append("\"");
+    for (const auto& t : first_screen::texts) {
+        if (!shows_text(shot, t.row, t.column, t.text, t.colour)) {
+            why = std::string{"the front panel without \""}
+                      .append(t.text)
+                      .append("\"; row ")
+                      .append(std::to_string(t.row))
+                      .append(" reads \"")
+                      .append(read_row(shot, t.row))
+                      .append("\"");
+            return false;
+        }
+    }
+    if (!asks_mode(shot)) {
+        why = "the first screen without the mode question's cursor";
         return false;
     }
     return true;

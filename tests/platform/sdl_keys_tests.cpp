@@ -1,16 +1,23 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
 #include "display/keyboard_buffer.hpp"
+#include "display/utf8.hpp"
+#include "key_cases.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 
 namespace {
 
 using display::Key;
+using key_cases::KeyCase;
+using key_cases::P;
 
 struct Down {
     SDL_Scancode scancode;
@@ -69,47 +76,134 @@ struct KeysCase {
 };
 
 constexpr Uint16 shift = KMOD_LSHIFT;
-constexpr Uint16 left_alt = KMOD_LALT;
 constexpr Uint16 ctrl = KMOD_LCTRL;
 
+// Where SDL puts a key, and the key code it reports for it when the key types nothing.
+struct SdlPlace {
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    SDL_Keycode sym = SDLK_UNKNOWN;
+};
+
+std::optional<SdlPlace> sdl_place(P place) {
+    const auto in_run = [place](P first, P last, SDL_Scancode from) -> std::optional<SdlPlace> {
+        if (place < first || place > last) {
+            return std::nullopt;
+        }
+        const auto scancode =
+            static_cast<SDL_Scancode>(from + (static_cast<int>(place) - static_cast<int>(first)));
+        return SdlPlace{scancode, SDL_SCANCODE_TO_KEYCODE(scancode)};
+    };
+    if (const auto letter = in_run(P::A, P::Z, SDL_SCANCODE_A)) {
+        return SdlPlace{letter->scancode,
+                        SDLK_a + (static_cast<int>(place) - static_cast<int>(P::A))};
+    }
+    for (const auto& run : {std::tuple{P::Digit1, P::Digit0, SDL_SCANCODE_1},
+                            std::tuple{P::F1, P::F12, SDL_SCANCODE_F1},
+                            std::tuple{P::Keypad1, P::Keypad0, SDL_SCANCODE_KP_1}}) {
+        if (const auto found = in_run(std::get<0>(run), std::get<1>(run), std::get<2>(run))) {
+            return found;
+        }
+    }
+    struct Named {
+        P place;
+        SdlPlace sdl;
+    };
+    const Named named[] = {
+        {P::Unknown, {SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN}},
+        {P::Minus, {SDL_SCANCODE_MINUS, SDLK_MINUS}},
+        {P::Equals, {SDL_SCANCODE_EQUALS, SDLK_EQUALS}},
+        {P::LeftBracket, {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET}},
+        {P::Semicolon, {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON}},
+        {P::Apostrophe, {SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE}},
+        {P::Period, {SDL_SCANCODE_PERIOD, SDLK_PERIOD}},
+        {P::Space, {SDL_SCANCODE_SPACE, SDLK_SPACE}},
+        {P::IsoBackslash, {SDL_SCANCODE_NONUSBACKSLASH, SDLK_UNKNOWN}},
+        {P::Ro, {SDL_SCANCODE_INTERNATIONAL1, SDLK_UNKNOWN}},
+        {P::Yen, {SDL_SCANCODE_INTERNATIONAL3, SDLK_UNKNOWN}},
+        {P::Enter, {SDL_SCANCODE_RETURN, SDLK_RETURN}},
+        {P::Backspace, {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE}},
+        {P::Tab, {SDL_SCANCODE_TAB, SDLK_TAB}},
+        {P::Escape, {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}},
+        {P::Insert, {SDL_SCANCODE_INSERT, SDLK_INSERT}},
+        {P::Delete, {SDL_SCANCODE_DELETE, SDLK_DELETE}},
+        {P::Home, {SDL_SCANCODE_HOME, SDLK_HOME}},
+        {P::End, {SDL_SCANCODE_END, SDLK_END}},
+        {P::PageUp, {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP}},
+        {P::PageDown, {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN}},
+        {P::Up, {SDL_SCANCODE_UP, SDLK_UP}},
+        {P::Down, {SDL_SCANCODE_DOWN, SDLK_DOWN}},
+        {P::Left, {SDL_SCANCODE_LEFT, SDLK_LEFT}},
+        {P::Right, {SDL_SCANCODE_RIGHT, SDLK_RIGHT}},
+        {P::KeypadPeriod, {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD}},
+        {P::KeypadPlus, {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS}},
+        {P::KeypadEnter, {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER}},
+    };
+    for (const Named& n : named) {
+        if (n.place == place) {
+            return n.sdl;
+        }
+    }
+    return std::nullopt;
+}
+
+Uint16 sdl_modifiers(const key_cases::Modifiers& m) {
+    int mod = KMOD_NONE;
+    mod |= m.shift ? KMOD_LSHIFT : 0;
+    mod |= m.caps_lock ? KMOD_CAPS : 0;
+    mod |= m.num_lock ? KMOD_NUM : 0;
+    mod |= m.left_alt ? KMOD_LALT : 0;
+    mod |= m.alt_gr ? KMOD_RALT | KMOD_MODE : 0;
+    mod |= m.ctrl ? KMOD_LCTRL : 0;
+    return static_cast<Uint16>(mod);
+}
+
+// The key-down, and the text after it for a key that types: SDL's key code for a typing key is
+// what the layout types on it without modifiers.
+std::optional<std::vector<Event>> sdl_events(const KeyCase& c) {
+    const auto place = sdl_place(c.place);
+    if (!place) {
+        return std::nullopt;
+    }
+    Down down{place->scancode, place->sym, sdl_modifiers(c.modifiers)};
+    if (c.text == nullptr) {
+        return std::vector<Event>{down};
+    }
+    std::string_view unmodified(c.unmodified != nullptr ? c.unmodified : c.text);
+    const auto character = display::next_code_point(unmodified);
+    if (!character) {
+        return std::nullopt;
+    }
+    down.sym = *character >= 'A' && *character <= 'Z'
+                   ? static_cast<SDL_Keycode>(*character - 'A' + 'a')
+                   : static_cast<SDL_Keycode>(*character);
+    return std::vector<Event>{down, Text{c.text}};
+}
+
+void check(const std::vector<KeyCase>& cases) {
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto events = sdl_events(c);
+        ASSERT_TRUE(events) << "the case names a place or text this test cannot build";
+        const std::vector<Key> expected = c.key ? std::vector<Key>{*c.key} : std::vector<Key>{};
+        EXPECT_EQ(translate(*events), expected);
+    }
+}
+
+void check(const std::vector<KeysCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(translate(c.events), c.keys);
+    }
+}
+
 TEST(SdlKeys, CharacterKeysGiveTheTypedCharacterAndTheirScanCode) {
-    const std::vector<KeysCase> cases = {
-        {"a letter", typed(SDL_SCANCODE_A, SDLK_a, "a"), {{'a', 30}}},
-        {"Shift gives upper case",
+    check(key_cases::typed_characters());
+    check({
+        {"Shift's own key-down changes nothing",
          pressed(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, shift) +
              typed(SDL_SCANCODE_G, SDLK_g, "G", shift),
          {{'G', 34}}},
-        {"Caps Lock too",
-         pressed(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK) +
-             typed(SDL_SCANCODE_Q, SDLK_q, "Q", KMOD_CAPS),
-         {{'Q', 16}}},
-        {"digits and punctuation",
-         typed(SDL_SCANCODE_1, SDLK_1, "1") + typed(SDL_SCANCODE_PERIOD, SDLK_PERIOD, ".") +
-             typed(SDL_SCANCODE_MINUS, SDLK_MINUS, "-") +
-             typed(SDL_SCANCODE_SPACE, SDLK_SPACE, " "),
-         {{'1', 2}, {'.', 52}, {'-', 12}, {' ', 57}}},
-        {"a layout's character with the key's place",
-         typed(SDL_SCANCODE_Y, SDLK_z, "z"),
-         {{'z', 21}}},
-        {"AltGr types what the layout puts there",
-         typed(SDL_SCANCODE_Q, SDLK_q, "@", KMOD_RALT | KMOD_MODE),
-         {{'@', 16}}},
-        {"keypad digits with Num Lock",
-         typed(SDL_SCANCODE_KP_8, SDLK_KP_8, "8", KMOD_NUM),
-         {{'8', 72}}},
-        {"keypad operators", typed(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, "+"), {{'+', 78}}},
-        {"beyond ASCII: the PC character set's code",
-         typed(SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, "\xc3\xa9") +
-             typed(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, "\xc3\x9f"),
-         {{130, 40}, {225, 39}}},
         {"a graphic character of the low codes", {Text{"\xe2\x98\xba"}}, {{1, 0}}},
-        {"a layout of another alphabet types the US letters of its keys",
-         typed(SDL_SCANCODE_G, 0x0433, "\xd0\xb3") + typed(SDL_SCANCODE_T, 0x0442, "\xd1\x82") +
-             typed(SDL_SCANCODE_G, 0x0433, "\xd0\x93", shift),
-         {{'g', 34}, {'t', 20}, {'G', 34}}},
-        {"characters the PC set lacks give no key",
-         typed(SDL_SCANCODE_C, SDLK_c, "\xc4\x8d") + typed(SDL_SCANCODE_E, SDLK_e, "\xe2\x82\xac"),
-         {}},
         {"text without a key-down has no scan code", {Text{"x"}}, {{'x', 0}}},
         {"several characters in one text",
          typed(SDL_SCANCODE_A, SDLK_a, "ab"),
@@ -121,84 +215,33 @@ TEST(SdlKeys, CharacterKeysGiveTheTypedCharacterAndTheirScanCode) {
         {"a repeated key repeats",
          typed(SDL_SCANCODE_A, SDLK_a, "a") + typed(SDL_SCANCODE_A, SDLK_a, "a"),
          {{'a', 30}, {'a', 30}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(translate(c.events), c.keys);
-    }
+    });
 }
 
 TEST(SdlKeys, KeysWithoutTextAreCompleteAtTheirKeyDown) {
-    const std::vector<KeysCase> cases = {
-        {"Enter", {Down{SDL_SCANCODE_RETURN, SDLK_RETURN}}, {{13, 28}}},
-        {"keypad Enter", {Down{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER}}, {{13, 28}}},
-        {"Backspace", {Down{SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE}}, {{8, 14}}},
-        {"Tab", {Down{SDL_SCANCODE_TAB, SDLK_TAB}}, {{9, 15}}},
-        {"Escape", {Down{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}}, {{27, 1}}},
-        {"arrows",
-         {Down{SDL_SCANCODE_UP, SDLK_UP}, Down{SDL_SCANCODE_LEFT, SDLK_LEFT},
-          Down{SDL_SCANCODE_RIGHT, SDLK_RIGHT}, Down{SDL_SCANCODE_DOWN, SDLK_DOWN}},
-         {{0, 72}, {0, 75}, {0, 77}, {0, 80}}},
-        {"function keys",
-         {Down{SDL_SCANCODE_F1, SDLK_F1}, Down{SDL_SCANCODE_F10, SDLK_F10},
-          Down{SDL_SCANCODE_F11, SDLK_F11}, Down{SDL_SCANCODE_F12, SDLK_F12}},
-         {{0, 59}, {0, 68}, {0, 133}, {0, 134}}},
-        {"editing keys",
-         {Down{SDL_SCANCODE_HOME, SDLK_HOME}, Down{SDL_SCANCODE_END, SDLK_END},
-          Down{SDL_SCANCODE_PAGEUP, SDLK_PAGEUP}, Down{SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN},
-          Down{SDL_SCANCODE_INSERT, SDLK_INSERT}, Down{SDL_SCANCODE_DELETE, SDLK_DELETE}},
-         {{0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}}},
-        {"keypad without Num Lock",
-         {Down{SDL_SCANCODE_KP_8, SDLK_KP_8}, Down{SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD}},
-         {{0, 72}, {0, 83}}},
+    check(key_cases::keys_without_text());
+    check({
+        {"F11 and F12",
+         {Down{SDL_SCANCODE_F11, SDLK_F11}, Down{SDL_SCANCODE_F12, SDLK_F12}},
+         {{0, 133}, {0, 134}}},
         {"modifiers alone give nothing",
          {Down{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT}, Down{SDL_SCANCODE_RCTRL, SDLK_RCTRL},
           Down{SDL_SCANCODE_LALT, SDLK_LALT}, Down{SDL_SCANCODE_RALT, SDLK_MODE},
           Down{SDL_SCANCODE_LGUI, SDLK_LGUI}, Down{SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR},
           FocusLost{}},
          {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(translate(c.events), c.keys);
-    }
+    });
 }
 
 TEST(SdlKeys, AltAndCtrlCombinationsDropTheirText) {
-    const std::vector<KeysCase> cases = {
-        {"Alt with a letter", typed(SDL_SCANCODE_X, SDLK_x, "x", left_alt), {{0, 45}}},
-        {"Alt with a letter and Shift",
-         typed(SDL_SCANCODE_X, SDLK_x, "X", left_alt | shift),
-         {{0, 45}}},
-        {"Alt with the layout's letter", typed(SDL_SCANCODE_Y, SDLK_z, "z", left_alt), {{0, 44}}},
-        {"Alt with digits",
-         typed(SDL_SCANCODE_1, SDLK_1, "1", left_alt) +
-             typed(SDL_SCANCODE_9, SDLK_9, "9", left_alt) +
-             typed(SDL_SCANCODE_0, SDLK_0, "0", left_alt),
-         {{0, 120}, {0, 128}, {0, 129}}},
-        {"Alt with - and =",
-         typed(SDL_SCANCODE_MINUS, SDLK_MINUS, "-", left_alt) +
-             typed(SDL_SCANCODE_EQUALS, SDLK_EQUALS, "=", left_alt),
-         {{0, 130}, {0, 131}}},
-        {"Ctrl with letters",
-         typed(SDL_SCANCODE_A, SDLK_a, "a", ctrl) + typed(SDL_SCANCODE_C, SDLK_c, "c", KMOD_RCTRL) +
-             typed(SDL_SCANCODE_Z, SDLK_z, "z", ctrl),
-         {{1, 30}, {3, 46}, {26, 44}}},
-        {"Ctrl on a layout without Latin letters uses the key's place",
-         typed(SDL_SCANCODE_C, 0x0441, "\xd1\x81", ctrl),
-         {{3, 46}}},
+    check(key_cases::combinations());
+    check({
+        {"the right Ctrl too", typed(SDL_SCANCODE_C, SDLK_c, "c", KMOD_RCTRL), {{3, 46}}},
         {"Ctrl with a digit gives nothing", typed(SDL_SCANCODE_1, SDLK_1, "1", ctrl), {}},
         {"only the text of the combination is dropped",
          pressed(SDL_SCANCODE_C, SDLK_c, ctrl) + typed(SDL_SCANCODE_D, SDLK_d, "d"),
          {{3, 46}, {'d', 32}}},
-        {"an arrow with Alt is still the arrow",
-         {Down{SDL_SCANCODE_UP, SDLK_UP, left_alt}},
-         {{0, 72}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(translate(c.events), c.keys);
-    }
+    });
 }
 
 TEST(SdlKeys, AKeyDownLeftWithoutTextIsFlushedOrDropped) {
@@ -225,10 +268,7 @@ TEST(SdlKeys, AKeyDownLeftWithoutTextIsFlushedOrDropped) {
          {Down{SDL_SCANCODE_C, SDLK_c, ctrl}, FocusLost{}, Text{"x"}},
          {{3, 46}, {'x', 0}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(translate(c.events), c.keys);
-    }
+    check(cases);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "key_cases.hpp"
 #include "platform/web/web_keys.hpp"
 
 namespace {
@@ -11,6 +14,8 @@ namespace {
 using display::DomKeyEvent;
 using display::Key;
 using display::KeyUse;
+using key_cases::KeyCase;
+using key_cases::P;
 
 struct Up {
     DomKeyEvent event;
@@ -63,6 +68,104 @@ struct KeysCase {
     std::vector<Outcome> outcomes;
 };
 
+// How a page names a key's place, and what it names the key when it types nothing there.
+struct PagePlace {
+    std::string_view code;
+    std::string_view name;
+};
+
+std::optional<PagePlace> page_place(P place) {
+    constexpr std::array<std::string_view, 26> letters = {
+        "KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG", "KeyH", "KeyI",
+        "KeyJ", "KeyK", "KeyL", "KeyM", "KeyN", "KeyO", "KeyP", "KeyQ", "KeyR",
+        "KeyS", "KeyT", "KeyU", "KeyV", "KeyW", "KeyX", "KeyY", "KeyZ"};
+    if (place >= P::A && place <= P::Z) {
+        const auto at = static_cast<std::size_t>(static_cast<int>(place) - static_cast<int>(P::A));
+        return PagePlace{letters[at], ""};
+    }
+    struct Named {
+        P place;
+        PagePlace page;
+    };
+    constexpr Named named[] = {
+        {P::Unknown, {"", ""}},
+        {P::Digit0, {"Digit0", ""}},
+        {P::Digit1, {"Digit1", ""}},
+        {P::Digit9, {"Digit9", ""}},
+        {P::Minus, {"Minus", ""}},
+        {P::Equals, {"Equal", ""}},
+        {P::LeftBracket, {"BracketLeft", ""}},
+        {P::Semicolon, {"Semicolon", ""}},
+        {P::Apostrophe, {"Quote", ""}},
+        {P::Period, {"Period", ""}},
+        {P::Space, {"Space", ""}},
+        {P::IsoBackslash, {"IntlBackslash", ""}},
+        {P::Ro, {"IntlRo", ""}},
+        {P::Yen, {"IntlYen", ""}},
+        {P::Enter, {"Enter", "Enter"}},
+        {P::Backspace, {"Backspace", "Backspace"}},
+        {P::Tab, {"Tab", "Tab"}},
+        {P::Escape, {"Escape", "Escape"}},
+        {P::F1, {"F1", "F1"}},
+        {P::F10, {"F10", "F10"}},
+        {P::Insert, {"Insert", "Insert"}},
+        {P::Delete, {"Delete", "Delete"}},
+        {P::Home, {"Home", "Home"}},
+        {P::End, {"End", "End"}},
+        {P::PageUp, {"PageUp", "PageUp"}},
+        {P::PageDown, {"PageDown", "PageDown"}},
+        {P::Up, {"ArrowUp", "ArrowUp"}},
+        {P::Down, {"ArrowDown", "ArrowDown"}},
+        {P::Left, {"ArrowLeft", "ArrowLeft"}},
+        {P::Right, {"ArrowRight", "ArrowRight"}},
+        // Without Num Lock the keypad's keys name the moves they make.
+        {P::Keypad8, {"Numpad8", "ArrowUp"}},
+        {P::KeypadPeriod, {"NumpadDecimal", "Delete"}},
+        {P::KeypadPlus, {"NumpadAdd", ""}},
+        {P::KeypadEnter, {"NumpadEnter", "Enter"}},
+    };
+    for (const Named& n : named) {
+        if (n.place == place) {
+            return n.page;
+        }
+    }
+    return std::nullopt;
+}
+
+// The key-down as a page reports it, after the left Alt's own key-down when the case holds it.
+// A page sees AltGr as Alt without the left Alt's key-down.
+std::optional<std::vector<Event>> page_events(const KeyCase& c) {
+    const auto place = page_place(c.place);
+    if (!place || (c.text == nullptr && place->name.empty())) {
+        return std::nullopt;
+    }
+    const key_cases::Modifiers& m = c.modifiers;
+    std::vector<Event> events;
+    if (m.left_alt) {
+        events.emplace_back(left_alt);
+    }
+    events.emplace_back(DomKeyEvent{.code = place->code,
+                                    .key = c.text != nullptr ? c.text : place->name,
+                                    .alt = m.left_alt || m.alt_gr,
+                                    .ctrl = m.ctrl,
+                                    .shift = m.shift});
+    return events;
+}
+
+void check(const std::vector<KeyCase>& cases) {
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto events = page_events(c);
+        ASSERT_TRUE(events) << "the case names a place this test cannot build";
+        std::vector<Outcome> expected;
+        if (c.modifiers.left_alt) {
+            expected.push_back(browser);
+        }
+        expected.push_back({KeyUse::Program, c.key});
+        EXPECT_EQ(translate(*events), expected);
+    }
+}
+
 void check(const std::vector<KeysCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,76 +174,24 @@ void check(const std::vector<KeysCase>& cases) {
 }
 
 TEST(WebKeys, TypedCharactersComeWithTheScanCodeOfTheirPlace) {
+    check(key_cases::typed_characters());
     check({
-        {"a letter", {DomKeyEvent{.code = "KeyA", .key = "a"}}, {program({'a', 30})}},
-        {"Shift gives upper case",
-         {DomKeyEvent{.code = "KeyG", .key = "G", .shift = true}},
-         {program({'G', 34})}},
-        {"digits, punctuation and space",
-         {DomKeyEvent{.code = "Digit1", .key = "1"}, DomKeyEvent{.code = "Period", .key = "."},
-          DomKeyEvent{.code = "Minus", .key = "-"}, DomKeyEvent{.code = "Space", .key = " "}},
-         {program({'1', 2}), program({'.', 52}), program({'-', 12}), program({' ', 57})}},
-        {"a layout's letter on another place",
-         {DomKeyEvent{.code = "KeyY", .key = "z"}},
-         {program({'z', 21})}},
         {"AltGr as the system reports it without Alt",
          {DomKeyEvent{.code = "KeyQ", .key = "@"}},
          {program({'@', 16})}},
         {"AltGr as the system reports it with Ctrl and Alt",
          {DomKeyEvent{.code = "KeyQ", .key = "@", .alt = true, .ctrl = true}},
          {program({'@', 16})}},
-        {"keypad digits with Num Lock",
-         {DomKeyEvent{.code = "Numpad8", .key = "8"}},
-         {program({'8', 72})}},
-        {"keypad operators", {DomKeyEvent{.code = "NumpadAdd", .key = "+"}}, {program({'+', 78})}},
-        {"beyond ASCII: the PC character set's code",
-         {DomKeyEvent{.code = "Quote", .key = "\xc3\xa9"},
-          DomKeyEvent{.code = "Semicolon", .key = "\xc3\x9f"}},
-         {program({130, 40}), program({225, 39})}},
-        {"a character the PC set lacks gives no key, and is still the program's",
-         {DomKeyEvent{.code = "BracketLeft", .key = "\xc5\xa1"}},
-         {nothing}},
-        {"a letter of another alphabet types the key's US letter",
-         {DomKeyEvent{.code = "KeyC", .key = "\xd1\x81"}},
-         {program({'c', 46})}},
         {"a dead key only composes", {DomKeyEvent{.code = "Equal", .key = "Dead"}}, {nothing}},
-        {"the ISO key and the Japanese ones",
-         {DomKeyEvent{.code = "IntlBackslash", .key = "<"},
-          DomKeyEvent{.code = "IntlRo", .key = "\\"}, DomKeyEvent{.code = "IntlYen", .key = "|"}},
-         {program({'<', 86}), program({'\\', 115}), program({'|', 125})}},
-        {"a place the table lacks has no scan code",
-         {DomKeyEvent{.code = "", .key = "x"}},
-         {program({'x', 0})}},
     });
 }
 
 TEST(WebKeys, KeysWithoutACharacterGiveCharacterZeroOrTheirControlCode) {
+    check(key_cases::keys_without_text());
     check({
-        {"Enter, Backspace, Tab, Escape",
-         {DomKeyEvent{.code = "Enter", .key = "Enter"},
-          DomKeyEvent{.code = "NumpadEnter", .key = "Enter"},
-          DomKeyEvent{.code = "Backspace", .key = "Backspace"},
-          DomKeyEvent{.code = "Tab", .key = "Tab"}, DomKeyEvent{.code = "Escape", .key = "Escape"}},
-         {program({13, 28}), program({13, 28}), program({8, 14}), program({9, 15}),
-          program({27, 1})}},
-        {"arrows",
-         {DomKeyEvent{.code = "ArrowUp", .key = "ArrowUp"},
-          DomKeyEvent{.code = "ArrowLeft", .key = "ArrowLeft"},
-          DomKeyEvent{.code = "ArrowRight", .key = "ArrowRight"},
-          DomKeyEvent{.code = "ArrowDown", .key = "ArrowDown"}},
-         {program({0, 72}), program({0, 75}), program({0, 77}), program({0, 80})}},
-        {"function and editing keys",
-         {DomKeyEvent{.code = "F1", .key = "F1"}, DomKeyEvent{.code = "F10", .key = "F10"},
-          DomKeyEvent{.code = "Home", .key = "Home"},
-          DomKeyEvent{.code = "Delete", .key = "Delete"},
-          DomKeyEvent{.code = "PageDown", .key = "PageDown"}},
-         {program({0, 59}), program({0, 68}), program({0, 71}), program({0, 83}),
-          program({0, 81})}},
-        {"the keypad without Num Lock names its moves",
-         {DomKeyEvent{.code = "Numpad8", .key = "ArrowUp"},
-          DomKeyEvent{.code = "NumpadDecimal", .key = "Delete"},
-          DomKeyEvent{.code = "Numpad5", .key = "Clear"}},
-         {program({0, 72}), program({0, 83}), program({0, 76})}},
+        {"the keypad's 5 without Num Lock",
+         {DomKeyEvent{.code = "Numpad5", .key = "Clear"}},
+         {program({0, 76})}},
         {"modifiers alone are left to the browser",
          {DomKeyEvent{.code = "ShiftLeft", .key = "Shift", .shift = true},
           DomKeyEvent{.code = "ControlRight", .key = "Control", .ctrl = true}, left_alt,
@@ -151,21 +202,9 @@ TEST(WebKeys, KeysWithoutACharacterGiveCharacterZeroOrTheirControlCode) {
 }
 
 TEST(WebKeys, OnlyTheLeftAltMakesAltCombinations) {
+    check(key_cases::combinations());
     const DomKeyEvent alt_x{.code = "KeyX", .key = "x", .alt = true};
     check({
-        {"left Alt with a letter", {left_alt, alt_x}, {browser, program({0, 45})}},
-        {"left Alt with the layout's letter",
-         {left_alt, DomKeyEvent{.code = "KeyY", .key = "z", .alt = true}},
-         {browser, program({0, 44})}},
-        {"left Alt with digits and =",
-         {left_alt, DomKeyEvent{.code = "Digit1", .key = "1", .alt = true},
-          DomKeyEvent{.code = "Digit0", .key = "0", .alt = true},
-          DomKeyEvent{.code = "Equal", .key = "=", .alt = true}},
-         {browser, program({0, 120}), program({0, 129}), program({0, 131})}},
-        {"an arrow with Alt is the arrow",
-         {left_alt, DomKeyEvent{.code = "ArrowUp", .key = "ArrowUp", .alt = true}},
-         {browser, program({0, 72})}},
-        {"the right Alt types", {alt_x}, {program({'x', 45})}},
         {"released", {left_alt, Up{left_alt}, alt_x}, {browser, program({'x', 45})}},
         {"focus lost with it held", {left_alt, Blur{}, alt_x}, {browser, program({'x', 45})}},
     });
@@ -173,17 +212,6 @@ TEST(WebKeys, OnlyTheLeftAltMakesAltCombinations) {
 
 TEST(WebKeys, CtrlGivesControlCodesAndLeavesTheBrowsersShortcutsAlone) {
     check({
-        {"Ctrl with letters",
-         {DomKeyEvent{.code = "KeyA", .key = "a", .ctrl = true},
-          DomKeyEvent{.code = "KeyC", .key = "c", .ctrl = true},
-          DomKeyEvent{.code = "KeyM", .key = "m", .ctrl = true}},
-         {program({1, 30}), program({3, 46}), program({13, 50})}},
-        {"on a layout without Latin letters, the key's place",
-         {DomKeyEvent{.code = "KeyC", .key = "\xd1\x81", .ctrl = true}},
-         {program({3, 46})}},
-        {"Ctrl with [ gives Escape's code",
-         {DomKeyEvent{.code = "BracketLeft", .key = "[", .ctrl = true}},
-         {program({27, 26})}},
         {"closing, opening, reloading, the address bar",
          {DomKeyEvent{.code = "KeyW", .key = "w", .ctrl = true},
           DomKeyEvent{.code = "KeyT", .key = "t", .ctrl = true},
@@ -193,9 +221,8 @@ TEST(WebKeys, CtrlGivesControlCodesAndLeavesTheBrowsersShortcutsAlone) {
           DomKeyEvent{.code = "KeyQ", .key = "q", .ctrl = true}},
          {browser, browser, browser, browser, browser, browser}},
         {"by the layout's letter: Ctrl+W where a layout puts W",
-         {DomKeyEvent{.code = "KeyZ", .key = "w", .ctrl = true},
-          DomKeyEvent{.code = "KeyW", .key = "z", .ctrl = true}},
-         {browser, program({26, 44})}},
+         {DomKeyEvent{.code = "KeyZ", .key = "w", .ctrl = true}},
+         {browser}},
         {"tabs, zoom and anything with Shift",
          {DomKeyEvent{.code = "Tab", .key = "Tab", .ctrl = true},
           DomKeyEvent{.code = "PageDown", .key = "PageDown", .ctrl = true},

@@ -11,10 +11,10 @@
 namespace {
 
 namespace colour = display::colour;
+using display::Point;
 using simulator::Stage;
 using simulator_testing::ellipse;
 using simulator_testing::Outcome;
-using simulator_testing::rounded;
 using simulator_testing::Signals;
 using simulator_testing::Simulation;
 using simulator_testing::SimulatorRun;
@@ -96,18 +96,49 @@ TEST(AnimationSteps, SamplesLandWhereTheSignalsPutThem) {
         float points_per_cycle;
         int step;
         double beam_x, beam_y;
+        // The beam spot's centre pixel, and the sample's on the y plot: 200 pixels of time
+        // axis from x = 400 in a cycle, 0.94 x 80 = 75.2 up and down from y = 260.
+        Point spot, sample;
     };
     // Half axes 1.98 x 0.94 x 80 = 148.896 across and 1.45 x 0.94 x 80 = 109.04 up and down.
     const Case cases[] = {
-        {"ellipse at phase 0", ellipse, 4, 1, 180, 20.96},
-        {"ellipse at a quarter turn", ellipse, 4, 2, 328.896, 130},
-        {"ellipse at half a turn", ellipse, 4, 3, 180, 239.04},
-        {"ellipse at three quarters", ellipse, 4, 4, 31.104, 130},
-        {"rising line goes up to the right", rising_line, 4, 2, 328.896, 20.96},
-        {"rising line, lower left end", rising_line, 4, 4, 31.104, 239.04},
-        {"phase scales with frequency, phase 0", double_frequency, 8, 1, 180, 20.96},
-        {"phase scales with frequency, 1/8 turn", double_frequency, 8, 2, 285.2853, 130},
-        {"phase scales with frequency, 1/4 turn", double_frequency, 8, 3, 328.896, 239.04},
+        {"ellipse at phase 0", ellipse, 4, 1, 180, 20.96, {180, 21}, {400, 185}},
+        {"ellipse at a quarter turn", ellipse, 4, 2, 328.896, 130, {329, 130}, {450, 260}},
+        {"ellipse at half a turn", ellipse, 4, 3, 180, 239.04, {180, 239}, {500, 335}},
+        {"ellipse at three quarters", ellipse, 4, 4, 31.104, 130, {31, 130}, {550, 260}},
+        {"rising line goes up to the right",
+         rising_line,
+         4,
+         2,
+         328.896,
+         20.96,
+         {329, 21},
+         {450, 185}},
+        {"rising line, lower left end", rising_line, 4, 4, 31.104, 239.04, {31, 239}, {550, 335}},
+        {"phase scales with frequency, phase 0",
+         double_frequency,
+         8,
+         1,
+         180,
+         20.96,
+         {180, 21},
+         {400, 185}},
+        {"phase scales with frequency, 1/8 turn",
+         double_frequency,
+         8,
+         2,
+         285.2853,
+         130,
+         {285, 130},
+         {425, 260}},
+        {"phase scales with frequency, 1/4 turn",
+         double_frequency,
+         8,
+         3,
+         328.896,
+         239.04,
+         {329, 239},
+         {450, 335}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,14 +148,10 @@ TEST(AnimationSteps, SamplesLandWhereTheSignalsPutThem) {
         ASSERT_EQ(run.animate(), Outcome::Stopped);
         EXPECT_NEAR(run.state.beam_x, c.beam_x, 1e-3);
         EXPECT_NEAR(run.state.beam_y, c.beam_y, 1e-3);
-        const int x = rounded(c.beam_x);
-        const int y = rounded(c.beam_y);
-        const int px = rounded(run.plot_position());
-        const int sample_y = rounded(260 - run.state.y_deflection);
-        run.expect_pixels({{"beam spot, right", x + 5, y, colour::white},
-                           {"beam spot, bottom", x, y + 4, colour::white},
-                           {"y sample dot", px - 1, sample_y, colour::light_magenta},
-                           {"plot spot removed", px - 2, sample_y, colour::black}});
+        run.expect_pixels({{"beam spot, right", c.spot.x + 5, c.spot.y, colour::white},
+                           {"beam spot, bottom", c.spot.x, c.spot.y + 4, colour::white},
+                           {"y sample dot", c.sample.x - 1, c.sample.y, colour::light_magenta},
+                           {"plot spot removed", c.sample.x - 2, c.sample.y, colour::black}});
     }
 }
 

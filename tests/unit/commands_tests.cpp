@@ -14,7 +14,6 @@ namespace colour = display::colour;
 using simulator::Stage;
 using simulator_testing::ellipse;
 using simulator_testing::Outcome;
-using simulator_testing::rounded;
 using simulator_testing::Simulation;
 using simulator_testing::SimulatorRun;
 using simulator_testing::Stop;
@@ -120,32 +119,26 @@ TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
     entered({.ux_j = 0.3f, .ux_n = 0.5f, .fx = 1, .uy_n = 1, .fy = 1}, 8);
     press('p', 1);
     press('x', 3);
-    double paused_px = 0;
-    int x_sample = 0;
-    int y_sample = 0;
+    // The paused step's sample, an eighth of a turn in: 25 pixels along the time axes from
+    // x = 400, 22.56 + 37.6 sin 45 = 49.15 above the x plot's axis at y = 100 and
+    // 75.2 sin 45 = 53.17 above the y plot's at y = 260; the beam at (277.3, 52.9).
     at_pause = [&] {
-        paused_px = plot_position();
-        x_sample = rounded(100 - state.x_deflection);
-        y_sample = rounded(260 - state.y_deflection);
-        const int px = rounded(paused_px);
-        expect_pixels(
-            {{"x plot spot", px - 2, x_sample, colour::white},
-             {"y plot spot", px - 2, y_sample, colour::white},
-             {"x deflection bar", px, (x_sample + 100) / 2, colour::light_red},
-             {"y deflection bar", px, (y_sample + 260) / 2, colour::light_magenta},
-             {"beam spot stays", rounded(state.beam_x) + 5, rounded(state.beam_y), colour::white}});
+        expect_pixels({{"x plot spot", 423, 51, colour::white},
+                       {"y plot spot", 423, 207, colour::white},
+                       {"x deflection bar", 425, 75, colour::light_red},
+                       {"y deflection bar", 425, 233, colour::light_magenta},
+                       {"beam spot stays", 282, 53, colour::white}});
     };
     stop_at_step(3);
     ASSERT_EQ(animate(), Outcome::Stopped);
     ASSERT_EQ(pause_steps, std::vector<int>{2});
-    const int px = rounded(paused_px);
     // Both samples of the paused step lie above their time axes, so the black bars run down
     // through the lower pixel of each dot.
-    expect_pixels({{"x plot spot gone", px - 2, x_sample, colour::black},
-                   {"x sample dot", px - 1, x_sample, colour::light_red},
-                   {"x sample dot cut by the bar", px, x_sample + 1, colour::black},
-                   {"y sample dot", px + 1, y_sample, colour::light_magenta},
-                   {"y sample dot cut by the bar", px, y_sample + 1, colour::black}});
+    expect_pixels({{"x plot spot gone", 423, 51, colour::black},
+                   {"x sample dot", 424, 51, colour::light_red},
+                   {"x sample dot cut by the bar", 425, 52, colour::black},
+                   {"y sample dot", 426, 207, colour::light_magenta},
+                   {"y sample dot cut by the bar", 425, 208, colour::black}});
 }
 
 TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {

@@ -179,6 +179,86 @@ TEST(ParameterEntry, RefusedValuesAreAskedAgainUntilTheyFit) {
     }
 }
 
+// Tests and benchmarks that begin after an entry set the state up without typing one; it must be
+// the state the entry itself leaves, field by field.
+TEST(ParameterEntry, LeavesTheStateThatTestsAndBenchmarksSetUp) {
+    struct Field {
+        const char* name;
+        float simulator::SimulatorState::*field;
+    };
+    using S = simulator::SimulatorState;
+    const Field fields[] = {
+        {"ux_j", &S::ux_j},
+        {"ux_n", &S::ux_n},
+        {"tetax", &S::tetax},
+        {"tetax_rad", &S::tetax_rad},
+        {"fx", &S::fx},
+        {"uy_j", &S::uy_j},
+        {"uy_n", &S::uy_n},
+        {"tetay", &S::tetay},
+        {"tetay_rad", &S::tetay_rad},
+        {"fy", &S::fy},
+        {"animation_delay", &S::animation_delay},
+        {"points_per_cycle", &S::points_per_cycle},
+        {"time_mode_on", &S::time_mode_on},
+        {"parameters_entered", &S::parameters_entered},
+    };
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::vector<std::string> typed;
+        simulator_testing::Signals signals;
+        float points_per_cycle;
+        float time_mode_on;
+        float animation_delay;
+    };
+    const Case cases[] = {
+        {"an x-y entry",
+         "g\r",
+         {"0.3", "0.5", "30", "3", "-0.2", "0.7", "45", "2", "7", "100"},
+         {.ux_j = 0.3f,
+          .ux_n = 0.5f,
+          .tetax = 30,
+          .fx = 3,
+          .uy_j = -0.2f,
+          .uy_n = 0.7f,
+          .tetay = 45,
+          .fy = 2},
+         100,
+         0,
+         7},
+        {"the ellipse",
+         "g\r",
+         {"0", "1", "0", "1", "0", "1", "90", "1", "0", "100"},
+         simulator_testing::ellipse,
+         100,
+         0,
+         0},
+        {"a time entry, the x channel untouched",
+         "t\r",
+         {"0.1", "0.5", "45", "2", "0", "8"},
+         {.uy_j = 0.1f, .uy_n = 0.5f, .tetay = 45, .fy = 2},
+         8,
+         1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation run;
+        run.type(c.mode);
+        run.type_values(c.typed);
+        run.stop_before = Stage::ParameterDisplay;
+        ASSERT_EQ(run.run(), Outcome::Stopped) << "the entry did not take every value";
+
+        simulator::SimulatorState set_up;
+        simulator_testing::set_as_entered(set_up, c.signals, c.points_per_cycle, c.time_mode_on,
+                                          c.animation_delay);
+        for (const Field& f : fields) {
+            EXPECT_EQ(run.state.*f.field, set_up.*f.field) << f.name;
+        }
+    }
+}
+
 TEST(ParameterEntry, TimeEntryChecksTheYChannelAlike) {
     struct Case {
         const char* name;
@@ -299,12 +379,15 @@ TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
         float time_mode_on;
         char key;
         bool cleared;
+        // Where the second step, 3.6 degrees in, left the beam spot: across the CRT centre in
+        // x-y mode, near the left end of the sweep in time mode.
+        display::Point beam_spot;
     };
     const Case cases[] = {
-        {"g in x-y mode", 0, 'g', false},
-        {"t in x-y mode", 0, 't', true},
-        {"t in time mode", 1, 't', false},
-        {"g in time mode", 1, 'g', true},
+        {"g in x-y mode", 0, 'g', false, {189, 123}},
+        {"t in x-y mode", 0, 't', true, {189, 123}},
+        {"t in time mode", 1, 't', false, {34, 123}},
+        {"g in time mode", 1, 'g', true, {34, 123}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,9 +403,8 @@ TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
         run.expect_pixels(
             {{"X jack unlit", 75, 255, colour::blue}, {"Y jack unlit", 175, 255, colour::blue}});
         EXPECT_EQ(run.text_at(c.key == 'g' ? 20 : 21, 5, 7), c.key == 'g' ? "Ux(j)= " : "Uy(j)= ");
-        const int beam_x = simulator_testing::rounded(run.state.beam_x);
-        const int beam_y = simulator_testing::rounded(run.state.beam_y);
-        run.expect_pixels({{"the last beam spot stays", beam_x + 5, beam_y, colour::white}});
+        run.expect_pixels(
+            {{"the last beam spot stays", c.beam_spot.x + 5, c.beam_spot.y, colour::white}});
     }
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "simulator/flow.hpp"
 #include "simulator/marks.hpp"
 #include "simulator/state.hpp"
+#include "tests/entered_state.hpp"
 
 namespace simulator_testing {
 
@@ -74,18 +74,6 @@ struct PixelCase {
 
 inline display::Key up_arrow() { return {0, 72}; }
 inline display::Key function_key_1() { return {0, 59}; }
-
-// The signal parameters as an entry leaves them.
-struct Signals {
-    float ux_j = 0, ux_n = 0, tetax = 0, fx = 0;
-    float uy_j = 0, uy_n = 0, tetay = 0, fy = 0;
-};
-
-// Equal amplitudes a quarter turn apart: an ellipse across the CRT area.
-inline const Signals ellipse{.ux_n = 1, .fx = 1, .uy_n = 1, .tetay = 90, .fy = 1};
-
-// The pixel a coordinate falls on, halves away from zero.
-inline int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 // One run of the simulator: a table of cases makes one per case.
 class Simulation {
@@ -145,18 +133,7 @@ class Simulation {
     // The state as an entry leaves it, right before the restart point.
     void entered(const Signals& s, float points_per_cycle, float time_mode_on = 0) {
         start();
-        state.ux_j = s.ux_j;
-        state.ux_n = s.ux_n;
-        state.tetax = s.tetax;
-        state.fx = s.fx;
-        state.uy_j = s.uy_j;
-        state.uy_n = s.uy_n;
-        state.tetay = s.tetay;
-        state.fy = s.fy;
-        state.points_per_cycle = points_per_cycle;
-        state.animation_delay = 0;
-        state.time_mode_on = time_mode_on;
-        state.parameters_entered = 1;
+        set_as_entered(state, s, points_per_cycle, time_mode_on);
     }
 
     // From the restart point into the animation, with the state as `entered` left it.
