@@ -51,6 +51,7 @@ void Runtime::set_colour(int foreground, int background) {
 void Runtime::clear_screen() {
     screen_.modify([](Picture& picture) {
         picture.pixels.fill(0);
+        picture.text = TextCells{};
         return true;
     });
     grid_.home();
@@ -123,6 +124,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
         explicit Display(Runtime& runtime) : runtime_(runtime), start_(runtime.grid_) {
             runtime.screen_.read([this](const Picture& picture) {
                 *copy_ = picture.pixels;
+                text_copy_ = picture.text;
                 return true;
             });
         }
@@ -134,6 +136,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
             // column 80 as it did then. Done under one lock: no frame shows the bare copy.
             runtime_.screen_.modify([&](Picture& picture) {
                 picture.pixels = *copy_;
+                picture.text = text_copy_;
                 runtime_.grid_ = start_;
                 for (std::size_t i = 0; i < text.size(); ++i) {
                     runtime_.print_now(picture, text.substr(i, 1), LineEnd::No);
@@ -147,6 +150,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
         Runtime& runtime_;
         const TextGrid start_;
         std::unique_ptr<Pixels> copy_ = std::make_unique<Pixels>();
+        TextCells text_copy_;
     };
 
     LineEntry entry(kind);

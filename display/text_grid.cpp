@@ -14,6 +14,14 @@ std::uint8_t* pixel_row(Picture& picture, int y) {
     return picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
 }
 
+std::uint8_t* text_row(Picture& picture, int row) { return &picture.text.at(row, 1); }
+
+// Rows first..last come out without text.
+void clear_text_rows(Picture& picture, int first, int last) {
+    std::memset(text_row(picture, first), 0,
+                static_cast<std::size_t>(last - first + 1) * text_columns);
+}
+
 bool is_control(std::uint8_t code) {
     return (code >= control::tab && code <= control::enter) ||
            (code >= control::cursor_right && code <= control::cursor_down);
@@ -22,6 +30,7 @@ bool is_control(std::uint8_t code) {
 }  // namespace
 
 bool paint_cell(Picture& picture, int row, int column, std::uint8_t code, std::uint8_t colour) {
+    picture.text.at(row, column) = code;
     const Glyph& shape = glyph(code);
     const int left = (column - 1) * cell_width;
     const int top = (row - 1) * cell_height;
@@ -83,9 +92,12 @@ bool TextGrid::line_end(Picture& picture) {
     if (end_y > first_y) {
         std::memmove(pixel_row(picture, first_y - cell_height), pixel_row(picture, first_y),
                      static_cast<std::size_t>(end_y - first_y) * picture_width);
+        std::memmove(text_row(picture, top_), text_row(picture, top_ + 1),
+                     static_cast<std::size_t>(bottom_ - top_) * text_columns);
     }
     std::memset(pixel_row(picture, end_y - cell_height), 0,
                 static_cast<std::size_t>(cell_height) * picture_width);
+    clear_text_rows(picture, bottom_, bottom_);
     return true;
 }
 
@@ -110,6 +122,7 @@ bool TextGrid::control(Picture& picture, std::uint8_t code) {
             std::memset(
                 pixel_row(picture, (top_ - 1) * cell_height), 0,
                 static_cast<std::size_t>((bottom_ - top_ + 1) * cell_height) * picture_width);
+            clear_text_rows(picture, top_, bottom_);
             row_ = top_;
             column_ = 1;
             return true;

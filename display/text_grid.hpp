@@ -5,11 +5,10 @@
 #include <string_view>
 
 #include "display/picture.hpp"
+#include "display/text_cells.hpp"
 
 namespace display {
 
-inline constexpr int text_columns = 80;
-inline constexpr int text_rows = 27;
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 14;
 // Rows 1 to 26 scroll; row 27 is reached only by placing the cursor there.
@@ -74,8 +73,8 @@ class TextGrid {
     int bottom_ = scrolling_rows;
 };
 
-// Paints the cell at (row, column): glyph pixels in `colour`, the rest index 0. Caller keeps the
-// cell on the grid. Returns whether a pixel changed.
+// Paints the cell at (row, column): glyph pixels in `colour`, the rest index 0, and keeps its
+// code as the cell's text. Caller keeps the cell on the grid. Returns whether a pixel changed.
 bool paint_cell(Picture& picture, int row, int column, std::uint8_t code, std::uint8_t colour);
 
 // Exclusive-or of every pixel of the cell with `mask`; doing it twice restores the cell.

@@ -36,4 +36,23 @@ std::optional<char32_t> next_code_point(std::string_view& text) {
     return value;
 }
 
+void append_utf8(std::string& text, char32_t character) {
+    const auto byte = [&text](char32_t value) { text.push_back(static_cast<char>(value)); };
+    if (character < 0x80) {
+        byte(character);
+    } else if (character < 0x800) {
+        byte(0xC0u | (character >> 6u));
+        byte(0x80u | (character & 0x3Fu));
+    } else if (character < 0x10000) {
+        byte(0xE0u | (character >> 12u));
+        byte(0x80u | ((character >> 6u) & 0x3Fu));
+        byte(0x80u | (character & 0x3Fu));
+    } else {
+        byte(0xF0u | (character >> 18u));
+        byte(0x80u | ((character >> 12u) & 0x3Fu));
+        byte(0x80u | ((character >> 6u) & 0x3Fu));
+        byte(0x80u | (character & 0x3Fu));
+    }
+}
+
 }  // namespace display

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace display {
@@ -9,5 +10,8 @@ namespace display {
 // of which the lead byte and the continuation bytes before the fault are taken off. Caller
 // passes a non-empty text.
 std::optional<char32_t> next_code_point(std::string_view& text);
+
+// Appends `character` in UTF-8; caller passes a Unicode scalar value.
+void append_utf8(std::string& text, char32_t character);
 
 }  // namespace display

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web page in a real browser, and the core in WebAssembly. Builds the page as the README
-# does, serves it, and drives a headless Chromium through it with real key events, comparing
-# its canvas with the pictures of the headless core built natively (tests/web); then builds the
+# does, serves it, and drives a headless Chromium through it with real key events and touches,
+# comparing its canvas with the pictures of the headless core built natively and what
+# assistive technology reads with the core's text (tests/web); then builds the
 # headless unit tests with Emscripten and runs them under node; then a short run of the page's
 # benchmark, so that it keeps working. Installs what is missing; any failure fails the run,
 # and so does a missing browser or node. OSC_JOBS limits the compile jobs.
@@ -26,6 +27,7 @@ url=$web_url
 artefacts=build/web-artefacts
 rm -rf "$artefacts"
 node tests/web/page_tests.mjs "$url" build/tests/web/reference_picture "$artefacts"
+node tests/web/everyone_tests.mjs "$url" build/tests/web/reference_picture "$artefacts/everyone"
 
 bash scripts/web-unit-tests.sh
 

@@ -1,6 +1,7 @@
 // The page's side of the browser backend: what display/web_dom.hpp declares. Called on the
-// page's main thread only. The page (index.html) holds a canvas with the id "picture" and the
-// ended notice with the id "notice".
+// page's main thread only. The page (index.html) holds a canvas with the id "picture", the
+// ended notice with the id "notice", the on-screen keys with the id "keys" and the text for
+// assistive technology with the id "screen-text".
 
 mergeInto(LibraryManager.library, {
   $webPage: {
@@ -46,14 +47,27 @@ mergeInto(LibraryManager.library, {
     notice.style.top = (y + height) + 'px';
   },
 
-  web_page_area_width: function() {
-    return document.documentElement.clientWidth;
+  // The on-screen keys take a side of the page when they show (index.html places them).
+  $webPageKeys: {
+    taken: function(side) {
+      var keys = document.getElementById('keys');
+      if (!keys || keys.hidden || keys.className !== side) {
+        return 0;
+      }
+      return side === 'beside' ? keys.offsetWidth : keys.offsetHeight;
+    },
   },
 
+  web_page_area_width__deps: ['$webPageKeys'],
+  web_page_area_width: function() {
+    return Math.max(0, document.documentElement.clientWidth - webPageKeys.taken('beside'));
+  },
+
+  web_page_area_height__deps: ['$webPageKeys'],
   web_page_area_height: function() {
     var notice = document.getElementById('notice');
-    var height = document.documentElement.clientHeight;
-    return notice.hidden ? height : Math.max(0, height - notice.offsetHeight);
+    var height = document.documentElement.clientHeight - webPageKeys.taken('below');
+    return Math.max(0, notice.hidden ? height : height - notice.offsetHeight);
   },
 
   web_page_device_pixel_ratio: function() {
@@ -80,8 +94,33 @@ mergeInto(LibraryManager.library, {
   web_page_show_end_notice: function() {
     var notice = document.getElementById('notice');
     notice.hidden = false;
-    notice.querySelector('button').onclick = function() {
+    var button = notice.querySelector('button');
+    button.onclick = function() {
       location.reload();
     };
+    button.focus();
+  },
+
+  // The text grid's rows, one element each, in the live region that assistive technology
+  // reads and announces as the rows change.
+  $webPageText: {
+    rows: [],
+    row: function(row) {
+      if (webPageText.rows.length === 0) {
+        var region = document.getElementById('screen-text');
+        for (var i = 0; i < 27; ++i) {
+          webPageText.rows.push(region.appendChild(document.createElement('div')));
+        }
+      }
+      return webPageText.rows[row - 1];
+    },
+  },
+
+  web_page_set_text_row__deps: ['$webPageText'],
+  web_page_set_text_row: function(row, utf8) {
+    var element = webPageText.row(row);
+    if (element) {
+      element.textContent = UTF8ToString(utf8);
+    }
   },
 });

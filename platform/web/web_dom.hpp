@@ -23,6 +23,9 @@ int web_page_is_full_screen();
 // Asks for full screen, or leaves it; the answer comes as a full-screen change.
 void web_page_switch_full_screen();
 // The line below the picture saying that the program has ended, with its button to start
-// again.
+// again, which takes the focus; assistive technology announces it.
 void web_page_show_end_notice();
+// Row `row` (1..27) of the text grid reads `utf8` now, for assistive technology, which the
+// page tells of the change.
+void web_page_set_text_row(int row, const char* utf8);
 }

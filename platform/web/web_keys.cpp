@@ -108,30 +108,7 @@ bool only_composed(std::string_view key) {
     return key == "Dead" || key == "Process" || key == "Compose" || key == "Unidentified";
 }
 
-bool in_range(KeyPosition position, KeyPosition first, KeyPosition last) {
-    return position >= first && position <= last;
-}
-
-// The browser's own shortcuts: closing, opening and switching tabs and windows, reloading,
-// the address bar, zooming, full screen and the developer tools. `ctrl` is the effective
-// Ctrl, without the one that AltGr brings on some systems; `letter` the Latin letter of the
-// key, the layout's or else its place's.
-bool is_browser_shortcut(const DomKeyEvent& event, KeyPosition position, bool ctrl,
-                         std::optional<char> letter) {
-    if (event.meta || position == P::F5 || position == P::F11 || position == P::F12) {
-        return true;
-    }
-    if (!ctrl) {
-        return false;
-    }
-    if (event.shift || in_range(position, P::Digit1, P::Equals) || position == P::Tab ||
-        position == P::PageUp || position == P::PageDown || position == P::KeypadMinus ||
-        position == P::KeypadPlus) {
-        return true;
-    }
-    constexpr std::string_view browser_letters = "lnqrtw";
-    return letter && browser_letters.find(*letter) != std::string_view::npos;
-}
+bool is_function_key(KeyPosition position) { return position >= P::F1 && position <= P::F12; }
 
 }  // namespace
 
@@ -168,29 +145,18 @@ WebKeyDown WebKeys::on_key_down(const DomKeyEvent& event) {
         return {KeyUse::FullScreenSwitch, std::nullopt};
     }
     const std::optional<char32_t> character = typed_character(event.key);
-    // Some systems report AltGr as Ctrl and Alt together; the left Alt was not held then.
-    const bool alt_gr = event.alt && !left_alt_down_;
-    PressedKey press{.position = position,
-                     .alt = event.alt && left_alt_down_,
-                     .ctrl = event.ctrl && !alt_gr,
-                     // The keypad's keys name their moves when Num Lock is off.
-                     .num_lock = character.has_value()};
-    if (character && *character < 0x80) {
-        const auto ascii = static_cast<char>(*character);
-        if (ascii >= 'a' && ascii <= 'z') {
-            press.layout_letter = ascii;
-        } else if (ascii >= 'A' && ascii <= 'Z') {
-            press.layout_letter = static_cast<char>(ascii - 'A' + 'a');
-        }
-    }
-    std::optional<char> letter = press.layout_letter;
-    if (!letter && in_range(position, P::A, P::Z)) {
-        letter = static_cast<char>('a' + (static_cast<int>(position) - static_cast<int>(P::A)));
-    }
-    if (is_browser_shortcut(event, position, press.ctrl, letter)) {
+    // Some systems report AltGr as Ctrl and Alt together, without the left Alt held; it types
+    // the character it makes. Any other key held with Ctrl, Alt or the system key is one of the
+    // browser's shortcuts, and so is every function key. Tab moves the focus, so that a
+    // keyboard user can leave the page: the program has no use for it, as a number refuses the
+    // blanks it would type and the mode question knows no answer with blanks.
+    const bool alt_gr = event.alt && event.ctrl && !left_alt_down_ && character.has_value();
+    if (event.meta || ((event.ctrl || event.alt) && !alt_gr) || is_function_key(position) ||
+        position == P::Tab) {
         return {KeyUse::Browser, std::nullopt};
     }
-
+    // The keypad's keys name their moves when Num Lock is off.
+    PressedKey press{.position = position, .num_lock = character.has_value()};
     const KeyDown down = key_down(press);
     if (down.kind != KeyDown::Kind::Character) {
         return {KeyUse::Program, down.key};

@@ -22,10 +22,12 @@ struct DomKeyEvent {
 
 // Whose a key-down is.
 enum class KeyUse {
-    // The program's: the page keeps the browser from acting on it (no scrolling on a space, no
-    // focus moving on Tab, no navigating on Backspace), whether or not it gives a key.
+    // The program's: the page keeps the browser from acting on it (no scrolling on a space or
+    // an arrow, no navigating on Backspace), whether or not it gives a key.
     Program,
-    // The browser's own shortcuts and the modifier keys alone: the program never sees them.
+    // The browser's: its shortcuts, which are every key held with Ctrl, Alt or the system key
+    // and every function key, Tab, which moves the focus, and the modifier keys alone. The
+    // program never sees them.
     Browser,
     // Alt+Enter, which switches the page to full screen and back.
     FullScreenSwitch,
@@ -39,11 +41,11 @@ struct WebKeyDown {
 
 // Turns a page's key events into keys of the PC keyboard convention, through the PC key
 // table, as the desktop window does: the character as typed with the scan code of the key's
-// place, Enter, Backspace, Tab and Escape with their control codes, keys without a character
-// and Alt combinations with character 0, Ctrl with a letter its control code. A page learns
-// all of it from the key-down alone: the typed character comes with it, and a dead key only
-// composes. Only the left Alt counts as Alt, since the right one is AltGr on the layouts that
-// type characters with it; so the page reports key-ups and the loss of focus as well.
+// place, Enter, Backspace and Escape with their control codes, keys without a character with
+// character 0. A page learns all of it from the key-down alone: the typed character comes
+// with it, and a dead key only composes. Combinations with Ctrl and Alt are the browser's,
+// except AltGr where a system reports it as Ctrl and Alt: that is told by the left Alt not
+// being held, so the page reports key-ups and the loss of focus as well.
 class WebKeys {
   public:
     WebKeyDown on_key_down(const DomKeyEvent& event);

@@ -71,6 +71,11 @@ struct WebPageEvents {
         return EM_FALSE;
     }
 
+    static EM_BOOL visibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* page) {
+        static_cast<WebPage*>(page)->visibility_.set_hidden(e->hidden != 0);
+        return EM_FALSE;
+    }
+
     static void timer(void* page) {
         auto* self = static_cast<WebPage*>(page);
         self->timer_ = 0;
@@ -101,6 +106,12 @@ LoopEnd WebPage::run() {
     log_failure("emscripten_set_fullscreenchange_callback",
                 emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this,
                                                          EM_FALSE, &E::full_screen));
+    log_failure("emscripten_set_visibilitychange_callback",
+                emscripten_set_visibilitychange_callback(this, EM_FALSE, &E::visibility));
+    EmscriptenVisibilityChangeEvent visible{};
+    if (emscripten_get_visibility_status(&visible) == EMSCRIPTEN_RESULT_SUCCESS) {
+        visibility_.set_hidden(visible.hidden != 0);
+    }
     return LoopEnd::lives_on();
 }
 
@@ -133,6 +144,16 @@ void WebPage::wait_for_window() {
 
 void WebPage::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) {
     sleep_until([&keys, seen] { return keys.presses() != seen; });
+}
+
+void WebPage::sleep_ms(int duration_ms) {
+    visibility_.wait_while_hidden();
+    Platform::sleep_ms(duration_ms);
+}
+
+void WebPage::yield() {
+    visibility_.wait_while_hidden();
+    Platform::yield();
 }
 
 void WebPage::sleep_for_good() {
@@ -182,6 +203,20 @@ void WebPage::turn() {
     if (wait) {
         timer_ =
             emscripten_set_timeout(&WebPageEvents::timer, static_cast<double>(wait->count()), this);
+    }
+    mirror_text();
+}
+
+void WebPage::mirror_text() {
+    const std::uint64_t changes = screen().changes();
+    if (changes == text_changes_) {
+        return;
+    }
+    text_changes_ = changes;
+    const auto rows =
+        screen().read([this](const Picture& p) { return text_mirror_.update(p.text); });
+    for (const TextRowChange& row : rows) {
+        web_page_set_text_row(row.row, row.text.c_str());
     }
 }
 

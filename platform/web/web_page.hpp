@@ -8,6 +8,8 @@
 
 #include "display/mailbox_platform.hpp"
 #include "platform/web/web_keys.hpp"
+#include "platform/web/web_text_mirror.hpp"
+#include "platform/web/web_visibility.hpp"
 
 namespace display {
 
@@ -38,6 +40,10 @@ class WebPage final : public MailboxPlatform {
     // makes a loop of short sleeps; these sleep on the doorbell until the main thread rings.
     void wait_for_window() override;
     void wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) override;
+    // The animation's only ways of letting time pass: in a hidden page they sleep until it
+    // shows again.
+    void sleep_ms(int duration_ms) override;
+    void yield() override;
 
   private:
     friend struct WebPageEvents;
@@ -63,6 +69,8 @@ class WebPage final : public MailboxPlatform {
     bool key_down(const DomKeyEvent& event, bool repeat);
     // Wakes the simulator's waits.
     void ring();
+    // Puts the rows of text that changed where assistive technology reads them.
+    void mirror_text();
 
     std::atomic<bool> wake_queued_{false};
     // A futex word: advanced and woken at every key and when the window appears.
@@ -73,6 +81,11 @@ class WebPage final : public MailboxPlatform {
     // The presenter's pending timer; 0 for none.
     long timer_ = 0;
     bool ended_ = false;
+
+    PageVisibility visibility_;
+    TextMirror text_mirror_;
+    // The screen's change counter when the text was last mirrored.
+    std::uint64_t text_changes_ = 0;
 };
 
 }  // namespace display

@@ -80,14 +80,11 @@ inline const std::vector<KeyCase>& keys_without_text() {
         {"Enter", P::Enter, nullptr, {}, Key{13, 28}},
         {"keypad Enter", P::KeypadEnter, nullptr, {}, Key{13, 28}},
         {"Backspace", P::Backspace, nullptr, {}, Key{8, 14}},
-        {"Tab", P::Tab, nullptr, {}, Key{9, 15}},
         {"Escape", P::Escape, nullptr, {}, Key{27, 1}},
         {"up arrow", P::Up, nullptr, {}, Key{0, 72}},
         {"left arrow", P::Left, nullptr, {}, Key{0, 75}},
         {"right arrow", P::Right, nullptr, {}, Key{0, 77}},
         {"down arrow", P::Down, nullptr, {}, Key{0, 80}},
-        {"F1", P::F1, nullptr, {}, Key{0, 59}},
-        {"F10", P::F10, nullptr, {}, Key{0, 68}},
         {"Home", P::Home, nullptr, {}, Key{0, 71}},
         {"End", P::End, nullptr, {}, Key{0, 79}},
         {"Page Up", P::PageUp, nullptr, {}, Key{0, 73}},
@@ -96,31 +93,6 @@ inline const std::vector<KeyCase>& keys_without_text() {
         {"Delete", P::Delete, nullptr, {}, Key{0, 83}},
         {"keypad 8 without Num Lock", P::Keypad8, nullptr, {}, Key{0, 72}},
         {"keypad point without Num Lock", P::KeypadPeriod, nullptr, {}, Key{0, 83}},
-    };
-    return cases;
-}
-
-inline const std::vector<KeyCase>& combinations() {
-    static const std::vector<KeyCase> cases = {
-        {"Alt with a letter", P::X, "x", {.left_alt = true}, Key{0, 45}},
-        {"Alt with a letter and Shift", P::X, "X", {.shift = true, .left_alt = true}, Key{0, 45}},
-        {"Alt with the layout's letter", P::Y, "z", {.left_alt = true}, Key{0, 44}},
-        {"Alt with 1", P::Digit1, "1", {.left_alt = true}, Key{0, 120}},
-        {"Alt with 9", P::Digit9, "9", {.left_alt = true}, Key{0, 128}},
-        {"Alt with 0", P::Digit0, "0", {.left_alt = true}, Key{0, 129}},
-        {"Alt with -", P::Minus, "-", {.left_alt = true}, Key{0, 130}},
-        {"Alt with =", P::Equals, "=", {.left_alt = true}, Key{0, 131}},
-        {"an arrow with Alt is still the arrow", P::Up, nullptr, {.left_alt = true}, Key{0, 72}},
-        {"Ctrl with a", P::A, "a", {.ctrl = true}, Key{1, 30}},
-        {"Ctrl with c", P::C, "c", {.ctrl = true}, Key{3, 46}},
-        {"Ctrl with m", P::M, "m", {.ctrl = true}, Key{13, 50}},
-        {"Ctrl with the layout's letter", P::W, "z", {.ctrl = true}, Key{26, 44}},
-        {"Ctrl with [ gives Escape's code", P::LeftBracket, "[", {.ctrl = true}, Key{27, 26}},
-        {"Ctrl on a layout without Latin letters uses the key's place",
-         P::C,
-         "\xd1\x81",
-         {.ctrl = true},
-         Key{3, 46}},
     };
     return cases;
 }

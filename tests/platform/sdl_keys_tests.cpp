@@ -19,6 +19,42 @@ using display::Key;
 using key_cases::KeyCase;
 using key_cases::P;
 
+// The desktop's Tab and function keys, and its Alt and Ctrl combinations, which a page leaves
+// to the browser instead.
+const std::vector<KeyCase>& desktop_keys_without_text() {
+    static const std::vector<KeyCase> cases = {
+        {"Tab", P::Tab, nullptr, {}, Key{9, 15}},
+        {"F1", P::F1, nullptr, {}, Key{0, 59}},
+        {"F10", P::F10, nullptr, {}, Key{0, 68}},
+    };
+    return cases;
+}
+
+const std::vector<KeyCase>& combinations() {
+    static const std::vector<KeyCase> cases = {
+        {"Alt with a letter", P::X, "x", {.left_alt = true}, Key{0, 45}},
+        {"Alt with a letter and Shift", P::X, "X", {.shift = true, .left_alt = true}, Key{0, 45}},
+        {"Alt with the layout's letter", P::Y, "z", {.left_alt = true}, Key{0, 44}},
+        {"Alt with 1", P::Digit1, "1", {.left_alt = true}, Key{0, 120}},
+        {"Alt with 9", P::Digit9, "9", {.left_alt = true}, Key{0, 128}},
+        {"Alt with 0", P::Digit0, "0", {.left_alt = true}, Key{0, 129}},
+        {"Alt with -", P::Minus, "-", {.left_alt = true}, Key{0, 130}},
+        {"Alt with =", P::Equals, "=", {.left_alt = true}, Key{0, 131}},
+        {"an arrow with Alt is still the arrow", P::Up, nullptr, {.left_alt = true}, Key{0, 72}},
+        {"Ctrl with a", P::A, "a", {.ctrl = true}, Key{1, 30}},
+        {"Ctrl with c", P::C, "c", {.ctrl = true}, Key{3, 46}},
+        {"Ctrl with m", P::M, "m", {.ctrl = true}, Key{13, 50}},
+        {"Ctrl with the layout's letter", P::W, "z", {.ctrl = true}, Key{26, 44}},
+        {"Ctrl with [ gives Escape's code", P::LeftBracket, "[", {.ctrl = true}, Key{27, 26}},
+        {"Ctrl on a layout without Latin letters uses the key's place",
+         P::C,
+         "\xd1\x81",
+         {.ctrl = true},
+         Key{3, 46}},
+    };
+    return cases;
+}
+
 struct Down {
     SDL_Scancode scancode;
     SDL_Keycode sym;
@@ -220,6 +256,7 @@ TEST(SdlKeys, CharacterKeysGiveTheTypedCharacterAndTheirScanCode) {
 
 TEST(SdlKeys, KeysWithoutTextAreCompleteAtTheirKeyDown) {
     check(key_cases::keys_without_text());
+    check(desktop_keys_without_text());
     check({
         {"F11 and F12",
          {Down{SDL_SCANCODE_F11, SDLK_F11}, Down{SDL_SCANCODE_F12, SDLK_F12}},
@@ -234,7 +271,7 @@ TEST(SdlKeys, KeysWithoutTextAreCompleteAtTheirKeyDown) {
 }
 
 TEST(SdlKeys, AltAndCtrlCombinationsDropTheirText) {
-    check(key_cases::combinations());
+    check(combinations());
     check({
         {"the right Ctrl too", typed(SDL_SCANCODE_C, SDLK_c, "c", KMOD_RCTRL), {{3, 46}}},
         {"Ctrl with a digit gives nothing", typed(SDL_SCANCODE_1, SDLK_1, "1", ctrl), {}},

@@ -133,7 +133,8 @@ std::optional<PagePlace> page_place(P place) {
 }
 
 // The key-down as a page reports it, after the left Alt's own key-down when the case holds it.
-// A page sees AltGr as Alt without the left Alt's key-down.
+// AltGr comes as Windows reports it, Ctrl and Alt without the left Alt's key-down; elsewhere a
+// page sees no modifier at all.
 std::optional<std::vector<Event>> page_events(const KeyCase& c) {
     const auto place = page_place(c.place);
     if (!place || (c.text == nullptr && place->name.empty())) {
@@ -147,7 +148,7 @@ std::optional<std::vector<Event>> page_events(const KeyCase& c) {
     events.emplace_back(DomKeyEvent{.code = place->code,
                                     .key = c.text != nullptr ? c.text : place->name,
                                     .alt = m.left_alt || m.alt_gr,
-                                    .ctrl = m.ctrl,
+                                    .ctrl = m.ctrl || m.alt_gr,
                                     .shift = m.shift});
     return events;
 }
@@ -201,44 +202,68 @@ TEST(WebKeys, KeysWithoutACharacterGiveCharacterZeroOrTheirControlCode) {
     });
 }
 
-TEST(WebKeys, OnlyTheLeftAltMakesAltCombinations) {
-    check(key_cases::combinations());
-    const DomKeyEvent alt_x{.code = "KeyX", .key = "x", .alt = true};
+// Whatever the key: with Ctrl, Alt or the system key held it would type its letter, erase
+// (Ctrl+H is Backspace's code) or end an entry (Ctrl+M is Enter's) instead of doing what the
+// browser does with it.
+TEST(WebKeys, CombinationsAndFunctionKeysAreTheBrowsers) {
+    const auto ctrl = [](const char* code, const char* key) {
+        return DomKeyEvent{.code = code, .key = key, .ctrl = true};
+    };
+    const auto alt = [](const char* code, const char* key) {
+        return DomKeyEvent{.code = code, .key = key, .alt = true};
+    };
     check({
-        {"released", {left_alt, Up{left_alt}, alt_x}, {browser, program({'x', 45})}},
-        {"focus lost with it held", {left_alt, Blur{}, alt_x}, {browser, program({'x', 45})}},
-    });
-}
-
-TEST(WebKeys, CtrlGivesControlCodesAndLeavesTheBrowsersShortcutsAlone) {
-    check({
-        {"closing, opening, reloading, the address bar",
-         {DomKeyEvent{.code = "KeyW", .key = "w", .ctrl = true},
-          DomKeyEvent{.code = "KeyT", .key = "t", .ctrl = true},
-          DomKeyEvent{.code = "KeyN", .key = "n", .ctrl = true},
-          DomKeyEvent{.code = "KeyR", .key = "r", .ctrl = true},
-          DomKeyEvent{.code = "KeyL", .key = "l", .ctrl = true},
-          DomKeyEvent{.code = "KeyQ", .key = "q", .ctrl = true}},
-         {browser, browser, browser, browser, browser, browser}},
-        {"by the layout's letter: Ctrl+W where a layout puts W",
-         {DomKeyEvent{.code = "KeyZ", .key = "w", .ctrl = true}},
-         {browser}},
-        {"tabs, zoom and anything with Shift",
-         {DomKeyEvent{.code = "Tab", .key = "Tab", .ctrl = true},
-          DomKeyEvent{.code = "PageDown", .key = "PageDown", .ctrl = true},
-          DomKeyEvent{.code = "Digit1", .key = "1", .ctrl = true},
-          DomKeyEvent{.code = "Equal", .key = "=", .ctrl = true},
-          DomKeyEvent{.code = "NumpadSubtract", .key = "-", .ctrl = true},
+        {"Ctrl with the letters of find, print, save, bookmark, history, source, all and copy",
+         {ctrl("KeyF", "f"), ctrl("KeyP", "p"), ctrl("KeyS", "s"), ctrl("KeyD", "d"),
+          ctrl("KeyH", "h"), ctrl("KeyU", "u"), ctrl("KeyA", "a"), ctrl("KeyC", "c")},
+         std::vector<Outcome>(8, browser)},
+        {"Ctrl with the keys that end an entry or erase",
+         {ctrl("KeyM", "m"), ctrl("KeyJ", "j"), ctrl("BracketLeft", "["), ctrl("Enter", "Enter"),
+          ctrl("Backspace", "Backspace")},
+         std::vector<Outcome>(5, browser)},
+        {"closing, opening, reloading, the address bar, tabs and zoom",
+         {ctrl("KeyW", "w"), ctrl("KeyT", "t"), ctrl("KeyR", "r"), ctrl("KeyL", "l"),
+          ctrl("Tab", "Tab"), ctrl("PageDown", "PageDown"), ctrl("Digit1", "1"), ctrl("Equal", "="),
+          ctrl("NumpadSubtract", "-"),
           DomKeyEvent{.code = "KeyI", .key = "I", .ctrl = true, .shift = true}},
-         {browser, browser, browser, browser, browser, browser}},
-        {"reload, full screen and the developer tools, with or without modifiers",
-         {DomKeyEvent{.code = "F5", .key = "F5"}, DomKeyEvent{.code = "F11", .key = "F11"},
-          DomKeyEvent{.code = "F12", .key = "F12"},
-          DomKeyEvent{.code = "F5", .key = "F5", .ctrl = true}},
-         {browser, browser, browser, browser}},
-        {"the system key's combinations",
-         {DomKeyEvent{.code = "KeyR", .key = "r", .meta = true}},
+         std::vector<Outcome>(10, browser)},
+        {"Alt with the address bar, the menu and history, with or without the left Alt seen",
+         {alt("KeyD", "d"), alt("KeyF", "f"), alt("ArrowLeft", "ArrowLeft"),
+          alt("ArrowRight", "ArrowRight"), left_alt, alt("KeyD", "d"), alt("Digit1", "1"),
+          alt("Home", "Home")},
+         std::vector<Outcome>(8, browser)},
+        {"Ctrl with the left Alt is no AltGr, even where it types",
+         {left_alt, DomKeyEvent{.code = "KeyQ", .key = "@", .alt = true, .ctrl = true}},
+         {browser, browser}},
+        {"AltGr without a character",
+         {DomKeyEvent{.code = "ArrowUp", .key = "ArrowUp", .alt = true, .ctrl = true}},
          {browser}},
+        {"the system key's combinations",
+         {DomKeyEvent{.code = "KeyR", .key = "r", .meta = true},
+          DomKeyEvent{.code = "KeyQ", .key = "@", .alt = true, .ctrl = true, .meta = true}},
+         {browser, browser}},
+        {"every function key, with or without modifiers",
+         {DomKeyEvent{.code = "F1", .key = "F1"}, DomKeyEvent{.code = "F5", .key = "F5"},
+          DomKeyEvent{.code = "F6", .key = "F6"}, DomKeyEvent{.code = "F10", .key = "F10"},
+          DomKeyEvent{.code = "F11", .key = "F11"}, DomKeyEvent{.code = "F12", .key = "F12"},
+          DomKeyEvent{.code = "F5", .key = "F5", .ctrl = true},
+          DomKeyEvent{.code = "F6", .key = "F6", .shift = true}},
+         std::vector<Outcome>(8, browser)},
+        {"Tab and Shift+Tab move the focus",
+         {DomKeyEvent{.code = "Tab", .key = "Tab"},
+          DomKeyEvent{.code = "Tab", .key = "Tab", .shift = true}},
+         {browser, browser}},
+        {"released, the left Alt lets Windows' AltGr type again",
+         {left_alt, Up{left_alt},
+          DomKeyEvent{.code = "KeyQ", .key = "@", .alt = true, .ctrl = true}},
+         {browser, program({'@', 16})}},
+        {"as does losing the focus with it held",
+         {left_alt, Blur{}, DomKeyEvent{.code = "KeyQ", .key = "@", .alt = true, .ctrl = true}},
+         {browser, program({'@', 16})}},
+        {"Shift alone changes nothing",
+         {DomKeyEvent{.code = "KeyE", .key = "E", .shift = true},
+          DomKeyEvent{.code = "Equal", .key = "+", .shift = true}},
+         {program({'E', 18}), program({'+', 13})}},
     });
 }
 

@@ -234,6 +234,9 @@ TEST_F(Entry, RefusedAndRemovedCharactersLeaveNoTrace) {
         const auto wanted =
             expected.screen().read([](const display::Picture& p) { return p.pixels; });
         EXPECT_TRUE(shown->pixels == wanted);
+        const auto wanted_text =
+            expected.screen().read([](const display::Picture& p) { return p.text; });
+        EXPECT_TRUE(shown->text == wanted_text) << "the cells' text follows the pixels";
     }
 }
 

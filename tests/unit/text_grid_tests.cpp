@@ -361,4 +361,49 @@ TEST_F(Text, NumbersPrintInTheirNumberText) {
     EXPECT_EQ(grid().column(), 6);
 }
 
+// What the cells hold as text, row by row, after each printing: what a reader of the text
+// rather than the pixels gets.
+TEST_F(Text, CellsHoldTheTextAsPrintedScrolledAndCleared) {
+    using display::row_text;
+    const auto text = [this](int row) { return row_text(picture()->text, row); };
+
+    runtime.locate(20, 5);
+    runtime.print_text("Ux(j)= ", LineEnd::No);
+    EXPECT_EQ(text(20), "    Ux(j)=") << "blanks before are kept, blanks after left out";
+    runtime.print_text(std::string(80, 'a') + "b", LineEnd::Yes);
+    EXPECT_EQ(text(20), "    Ux(j)=") << "too long for the row: it starts on the next";
+    EXPECT_EQ(text(21), std::string(80, 'a'));
+    EXPECT_EQ(text(22), "b");
+
+    runtime.locate(27, 1);
+    runtime.print_text(std::string("\x82t\xdb", 3), LineEnd::No);
+    EXPECT_EQ(text(27), "\xc3\xa9t\xe2\x96\x88") << "the PC character set in UTF-8";
+
+    // Row 26's line end scrolls rows 2..26 up; row 27 stays.
+    runtime.locate(26, 1);
+    runtime.print_text("last", LineEnd::Yes);
+    EXPECT_EQ(text(19), "    Ux(j)=");
+    EXPECT_EQ(text(25), "last");
+    EXPECT_EQ(text(26), "");
+    EXPECT_EQ(text(27), "\xc3\xa9t\xe2\x96\x88");
+
+    // Blanks printed over text clear it, as the parameter area is cleared.
+    runtime.locate(19, 5);
+    runtime.print_text(std::string(6, ' '), LineEnd::No);
+    EXPECT_EQ(text(19), "");
+    EXPECT_EQ(text(20), std::string(80, 'a'));
+
+    // Code 12 clears the scrolling rows and only them.
+    runtime.print_text("\x0c", LineEnd::No);
+    for (int row = 1; row <= 26; ++row) {
+        EXPECT_EQ(text(row), "") << row;
+    }
+    EXPECT_EQ(text(27), "\xc3\xa9t\xe2\x96\x88");
+
+    runtime.clear_screen();
+    EXPECT_EQ(text(27), "");
+    EXPECT_EQ(row_text(picture()->text, 0), "") << "off the grid";
+    EXPECT_EQ(row_text(picture()->text, 28), "");
+}
+
 }  // namespace

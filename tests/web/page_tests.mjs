@@ -303,9 +303,9 @@ const checks = [
   ['the program takes its keys from the browser and leaves the browser its shortcuts', async () => {
     const question = reference('').rgb;
     await startKeyLog();
-    // At the mode question: Tab, a space and Escape are typed into the answer, the others
-    // change nothing there; seven Backspaces take back what was typed.
-    for (const key of ['Backspace', 'Tab', ' ', 'Escape', 'ArrowDown', 'F1', 'a']) {
+    // At the mode question: a space, Escape and a are typed into the answer, the others
+    // change nothing there; the Backspaces take back what was typed.
+    for (const key of ['Backspace', ' ', 'Escape', 'ArrowDown', 'ArrowUp', 'a']) {
       await page.press(key);
     }
     await page.waitUntilStill(150);
@@ -313,7 +313,7 @@ const checks = [
     await shows('the mode question after the keys were taken back', question);
     const log = await keyLog();
     const loose = log.filter((e) => !e.prevented).map((e) => e.code);
-    if (log.length !== 18 || loose.length) {
+    if (log.length !== 17 || loose.length) {
       fail(`of ${log.length} key-downs the browser may act on ${loose.join(', ')}`);
     }
     const shortcuts = [
@@ -342,7 +342,7 @@ const checks = [
     for (let c = 32; c < 127; ++c) {
       printable.push(String.fromCharCode(c));
     }
-    const specials = ['Backspace', 'Tab', 'Escape', 'ArrowUp', 'F1'];
+    const specials = ['Backspace', 'Escape', 'ArrowUp', 'ArrowDown'];
     let seed = 1;
     const random = (n) => {
       seed = (seed * 1103515245 + 12345) % 2147483648;

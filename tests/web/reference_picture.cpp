@@ -5,7 +5,7 @@
 // go on meanwhile (animate, say), and "=N" stops the program N polls after the last key.
 // Without "=N" it runs until it waits for a key that no ITEM holds. Writes the 640x380 picture
 // to OUT as RGB, a row at a time, and prints how the program stopped ("waiting", "stopped" or
-// "ended") and the window's title.
+// "ended"), the window's title and then the text of the grid's 27 rows, a line each.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "display/frame_conversion.hpp"
 #include "display/picture.hpp"
 #include "display/runtime.hpp"
+#include "display/text_cells.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -106,5 +107,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n%s\n", outcome, platform.title().c_str());
+    const auto rows = runtime.screen().read([](const display::Picture& picture) {
+        std::vector<std::string> text;
+        for (int row = 1; row <= display::text_rows; ++row) {
+            text.push_back(display::row_text(picture.text, row));
+        }
+        return text;
+    });
+    for (const std::string& row : rows) {
+        std::printf("%s\n", row.c_str());
+    }
     return 0;
 }
