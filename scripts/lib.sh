@@ -4,6 +4,10 @@
 # folder of its own, so that no script reconfigures another's build.
 #
 #   root          the checkout's top folder, also the current folder
+#   caller_dir    the folder the script was started from, for arguments that name files there
+#   take_out_dir OUT_DIR
+#                 for a script whose one argument is a folder to write into: makes it and sets
+#                 out to its full path
 #   jobs          how many compile jobs run at once: OSC_JOBS, or the processors this process
 #                 may use; exported as CMAKE_BUILD_PARALLEL_LEVEL, which `cmake --build` and
 #                 `cmake --workflow` follow
@@ -15,6 +19,7 @@
 # and, from the files it sources, start_private_xvfb and stop_private_xvfb (private-xvfb.sh),
 # web_prelude, web_build_page, web_build_native and web_serve_in_background (web-env.sh).
 
+caller_dir=$PWD
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
@@ -29,6 +34,14 @@ source "$root/scripts/web-env.sh"
 
 scratch=""
 exit_commands=()
+
+take_out_dir() {
+    if [ $# -ne 1 ]; then
+        echo "usage: $0 OUT_DIR" >&2
+        exit 2
+    fi
+    out=$(cd "$caller_dir" && mkdir -p "$1" && cd "$1" && pwd)
+}
 
 # TEMPLATE, if given, is mktemp's, for a folder elsewhere than the usual temporary one.
 new_scratch() {

@@ -4,14 +4,9 @@
 #
 # usage: scripts/web-screenshot.sh OUT_DIR
 set -euo pipefail
-if [ $# -ne 1 ]; then
-    echo "usage: $0 OUT_DIR" >&2
-    exit 2
-fi
-mkdir -p "$1"
-out=$(cd "$1" && pwd)
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
+take_out_dir "$@"
 
 bash scripts/install-deps.sh test
 web_build_page
