@@ -9,16 +9,17 @@
 #      needs neither an X server nor the checker;
 #   2. the plain build, the installation and the Debian package, line by line as the README
 #      prints them.
-# Then the check's own test: the run command again in another fresh root, with one package taken
-# out of the run list of scripts/install-deps.sh. No window may appear then; if one did, the
-# check could not notice a missing install step.
+# Then the check's own test: the run command again in another fresh root, with one package of
+# the run list of scripts/install-deps.sh left out (OSC_DEPS_LEAVE_OUT, which install-deps.sh
+# honours). No window may appear then; if one did, the check could not notice a missing install
+# step.
 #
 # usage: scripts/fresh-root.sh CHECKER   (as root: debootstrap, mount and chroot need it)
 #
-# OSC_FRESH_ROOT_DROP=PACKAGE takes PACKAGE out of the run list for step 1 as well, to see the
+# OSC_FRESH_ROOT_DROP=PACKAGE leaves PACKAGE out of the run list for step 1 as well, to see the
 #   check fail as it must when an install step is missing, e.g.
 #   OSC_FRESH_ROOT_DROP=libsdl2-dev OSC_TEST_STAGES=fresh-root bash scripts/test.sh
-# OSC_FRESH_ROOT_SELF_TEST_DROP is the package the check's own test takes out (libsdl2-dev).
+# OSC_FRESH_ROOT_SELF_TEST_DROP is the package the check's own test leaves out (libsdl2-dev).
 # OSC_FRESH_ROOT_SECONDS bounds each run command (1200 s, as it installs and builds).
 # OSC_FRESH_ROOT_CACHE keeps the minimal root between runs on this machine
 #   (/var/cache/oscilloscope-fresh-root); delete it to make it afresh.
@@ -79,9 +80,11 @@ mount_root() {  # ROOT
     mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs "$r/tmp"
 }
 
-in_root() {  # ROOT COMMAND: a login-like clean environment, in the project's clone
+# A login-like clean environment, in the project's clone; DROP, if given, is a package that
+# scripts/install-deps.sh is to leave out.
+in_root() {  # ROOT COMMAND DROP
     chroot "$1" /usr/bin/env -i HOME=/root PATH="$std_path" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
-        /bin/bash -c "cd /root/project && $2" </dev/null
+        ${3:+OSC_DEPS_LEAVE_OUT="$3"} /bin/bash -c "cd /root/project && $2" </dev/null
 }
 
 # Ends every process in this namespace but this one, each by its id.
@@ -96,9 +99,10 @@ end_the_others() {
 
 # Starts the run command in the root and waits until the checker sees the first screen (0), the
 # command ends without it (1) or the time is up (2).
-inner_run() {  # ROOT LOG CHECKER PICTURE SECONDS
-    local r=$1 log=$2 checker=$3 picture=$4 seconds=$5 command_pid status start=$SECONDS seen
-    in_root "$r" "$readme_run_command" >>"$log" 2>&1 &
+inner_run() {  # ROOT LOG CHECKER PICTURE SECONDS DROP
+    local r=$1 log=$2 checker=$3 picture=$4 seconds=$5 drop=$6 command_pid status start=$SECONDS
+    local seen
+    in_root "$r" "$readme_run_command" "$drop" >>"$log" 2>&1 &
     command_pid=$!
     for (( ; ; )); do
         if seen=$("$checker" "$picture" 2>&1); then
@@ -120,11 +124,11 @@ inner_run() {  # ROOT LOG CHECKER PICTURE SECONDS
     done
 }
 
-inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS
-    local mode=$1 r=$2 log=$3 checker=$4 picture=$5 seconds=$6 status=0 command start
+inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS DROP
+    local mode=$1 r=$2 log=$3 checker=$4 picture=$5 seconds=$6 drop=$7 status=0 command start
     trap end_the_others EXIT
     mount_root "$r"
-    inner_run "$r" "$log" "$checker" "$picture" "$seconds" || status=$?
+    inner_run "$r" "$log" "$checker" "$picture" "$seconds" "$drop" || status=$?
     if [ "$mode" = test ] || [ $status -ne 0 ]; then
         return $status
     fi
@@ -132,7 +136,7 @@ inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS
     for command in "${readme_build_commands[@]}"; do
         start=$SECONDS
         echo "=== $command" >>"$log"
-        if ! in_root "$r" "$command" >>"$log" 2>&1; then
+        if ! in_root "$r" "$command" "$drop" >>"$log" 2>&1; then
             say "'$command' failed after $((SECONDS - start)) s"
             return 1
         fi
@@ -156,8 +160,9 @@ checker=$(realpath "${1:?usage: $0 CHECKER}")
 [ -x "$checker" ] || fail "no checker at $checker"
 [ "$(id -u)" -eq 0 ] || fail "needs root: debootstrap, mount and chroot do"
 command -v debootstrap >/dev/null || fail "debootstrap is missing (bash scripts/install-deps.sh test)"
-cd "$(dirname "$0")/.."
-project=$(pwd)
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+project=$root
 self="$project/scripts/fresh-root.sh"
 for line in "$readme_run_command" "${readme_build_commands[@]}"; do
     grep -qF -- "$line" README.md || fail "the README no longer prints '$line'; update this script"
@@ -170,15 +175,10 @@ cache=${OSC_FRESH_ROOT_CACHE:-/var/cache/oscilloscope-fresh-root}
 tarball="$cache/$suite-minbase.tar.gz"
 logs="$project/build-fresh-root"
 mkdir -p "$cache" "$logs"
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/oscilloscope-fresh-root.XXXXXX")
-# shellcheck source=scripts/private-xvfb.sh
-source scripts/private-xvfb.sh
-cleanup() {
-    stop_private_xvfb
-    # The mounts lived in namespaces that have ended; --one-file-system guards anyway.
-    rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
+# The roots are large: not in a /tmp that may be memory. The mounts lived in namespaces that
+# have ended when the folder is removed.
+new_scratch "${TMPDIR:-/var/tmp}/oscilloscope-fresh-root.XXXXXX"
+work=$scratch
 
 # The first archive this machine's apt takes the suite from, as debootstrap's mirror.
 debian_mirror() {
@@ -246,10 +246,10 @@ make_cached_root() {
     rm -rf --one-file-system "$staging"
 }
 
-# A fresh root from the cache with a clone of the commit at /root/project; DROP, if given, taken
-# out of the run list.
+# A fresh root from the cache with a clone of the commit at /root/project; DROP, if given, must
+# be in its run list.
 new_root() {  # DIR [DROP]
-    local r=$1/root drop=${2:-} deps
+    local r=$1/root drop=${2:-}
     mkdir -p "$r"
     tar --numeric-owner -C "$r" -xzf "$tarball"
     cp -L /etc/resolv.conf "$r/etc/resolv.conf"
@@ -257,28 +257,9 @@ new_root() {  # DIR [DROP]
     git clone -q --no-hardlinks "$project" "$r/root/project"
     git -C "$r/root/project" checkout -q --detach "$commit"
     if [ -n "$drop" ]; then
-        deps="$r/root/project/scripts/install-deps.sh"
-        awk -v drop="$drop" '
-            /^run_packages=\(.*\)[[:space:]]*$/ {
-                list = $0
-                sub(/^run_packages=\(/, "", list)
-                sub(/\)[[:space:]]*$/, "", list)
-                n = split(list, words, " ")
-                kept = ""
-                for (i = 1; i <= n; i++) {
-                    if (words[i] == drop) {
-                        found = 1
-                    } else {
-                        kept = kept (kept == "" ? "" : " ") words[i]
-                    }
-                }
-                $0 = "run_packages=(" kept ")"
-            }
-            { print }
-            END { exit found ? 0 : 1 }' "$deps" >"$deps.new" ||
+        bash "$r/root/project/scripts/install-deps.sh" --print run | grep -qxF -- "$drop" ||
             fail "$drop is not in the run list of scripts/install-deps.sh"
-        mv "$deps.new" "$deps"
-        say "taken out of the run list: $drop"
+        say "left out of the run list: $drop"
     fi
 }
 
@@ -292,7 +273,7 @@ try_in_fresh_root() {  # NAME MODE [DROP]
     say "$name: root ready in $((SECONDS - start)) s; running '$readme_run_command'"
     unshare --mount --propagation "$propagation" --pid --fork --kill-child --mount-proc \
         bash "$self" __inside "$mode" "$dir/root" "$logs/$name.log" "$checker" \
-        "$logs/$name-last.png" "${OSC_FRESH_ROOT_SECONDS:-1200}" || status=$?
+        "$logs/$name-last.png" "${OSC_FRESH_ROOT_SECONDS:-1200}" "$drop" || status=$?
     rm -rf --one-file-system "$dir"
     say "$name: $((SECONDS - start)) s in all; log $logs/$name.log"
     return $status

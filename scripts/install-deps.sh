@@ -3,6 +3,11 @@
 # package as well ("package"), to build and run every test and benchmark ("test"), to build the
 # web page and the core's unit tests with Emscripten and run the tests under node ("web"), or to
 # serve the web page ("serve"). Installs only what is missing; uses sudo when not root.
+#
+# usage: install-deps.sh [run|package|test|web|serve]
+#        install-deps.sh --print SET   prints the set's packages, one a line, and installs nothing
+# OSC_DEPS_LEAVE_OUT="PACKAGE..." installs those packages of the set in no case, so that
+#   scripts/fresh-root.sh can see what a missing install step does.
 set -euo pipefail
 
 run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
@@ -23,17 +28,31 @@ serve_packages=(python3)
 # The end-to-end entry tests run once more in this locale, which writes a decimal comma.
 test_locale=sr_RS.UTF-8
 
-case "${1:-run}" in
+print=false
+if [ "${1:-}" = --print ]; then
+    print=true
+    shift
+fi
+set_name=${1:-run}
+case "$set_name" in
     run) wanted=("${run_packages[@]}") ;;
     package) wanted=("${package_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
     web) wanted=("${web_packages[@]}") ;;
     serve) wanted=("${serve_packages[@]}") ;;
-    *) echo "usage: $0 [run|package|test|web|serve]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--print] [run|package|test|web|serve]" >&2; exit 2 ;;
 esac
+if $print; then
+    printf '%s\n' "${wanted[@]}"
+    exit 0
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
+    if [[ " ${OSC_DEPS_LEAVE_OUT:-} " == *" $package "* ]]; then
+        echo "Left out: $package"
+        continue
+    fi
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi
@@ -49,7 +68,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Generated once; `locale -a` lists it as sr_RS.utf8.
-if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qx 'sr_RS\.utf8'; then
+if [ "$set_name" = test ] && ! locale -a 2>/dev/null | grep -qx 'sr_RS\.utf8'; then
     echo "Generating the locale $test_locale"
     "${as_root[@]}" localedef -i sr_RS -f UTF-8 "$test_locale"
 fi

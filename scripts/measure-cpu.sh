@@ -9,24 +9,21 @@
 # listed under its own name. The resident size is given for each state.
 # usage: scripts/measure-cpu.sh [PROGRAM] [SECONDS]   (needs xvfb and xdotool)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
 program=$(realpath "${1:-build/oscilloscope}")
 seconds=${2:-10}
-work=$(mktemp -d)
-# shellcheck source=scripts/private-xvfb.sh
-source scripts/private-xvfb.sh
+new_scratch
 app_pid=""
-cleanup() {
+end_program() {
     if [ -n "$app_pid" ]; then
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
     fi
-    stop_private_xvfb
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit end_program
 
-start_private_xvfb "$work"
+start_private_xvfb "$scratch"
 
 "$program" &
 app_pid=$!
@@ -59,9 +56,9 @@ sample() {
 
 measure() {
     local label=$1 rss
-    sample >"$work/before"
+    sample >"$scratch/before"
     sleep "$seconds"
-    sample >"$work/after"
+    sample >"$scratch/after"
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
     # A thread that began during the window counts from zero; one that ended is left out.
     awk -v label="$label" -v t="$seconds" -v rss="$rss" '
@@ -74,7 +71,7 @@ measure() {
         END {
             printf "%-24s process %6.2f%% %6.1f wake-ups/s |%s  (RSS %d KiB)\n",
                 label, total_ns / (t * 1e7), total_sw / t, line, rss
-        }' "$work/before" "$work/after"
+        }' "$scratch/before" "$scratch/after"
 }
 
 key() { xdotool key --delay 40 "$@"; }

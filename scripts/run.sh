@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the simulator and starts it.
+# Installs what is missing, builds the simulator (the program preset, in build/, the folder the
+# README's build by hand uses too) and starts it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
 bash scripts/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOSC_BUILD_TESTS=OFF -DOSC_BUILD_BENCH=OFF
-cmake --build build -j"$(nproc)" --target oscilloscope
+cmake --workflow --preset program
 exec build/oscilloscope

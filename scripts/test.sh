@@ -6,28 +6,22 @@
 # minimal Debian 12. Any failure, sanitizer report, benchmark error or test that reports itself
 # skipped fails the run, and so does a stage that finds nothing to check.
 #
+# Each build is a CMake preset with a binary folder of its own (CMakePresets.json); a stage runs
+# its preset's workflow and adds what CMake cannot do: the static checks, the fuzzing runs, the
+# web page in a browser, the fresh root, and the check that every stage tested something.
+#
 # OSC_TEST_STAGES picks stages (default: every stage below, in that order); OSC_JOBS sets how
 # many compile jobs run at once (default: the processors this process may use); OSC_FUZZ_SECONDS
 # bounds each fuzz target (default 45).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 bash scripts/install-deps.sh test
 
 all_stages="lint release asan tsan fuzz bench web fresh-root"
 stages=${OSC_TEST_STAGES:-$all_stages}
-# nproc counts the processors this process may run on.
-jobs=${OSC_JOBS:-$(nproc)}
-scratch=$(mktemp -d)
-# shellcheck source=scripts/private-xvfb.sh
-source scripts/private-xvfb.sh
-
-cleanup() {
-    stop_private_xvfb
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+new_scratch
 
 # Sanitizer reports end the process with a status of their own, distinct from the program's
 # status 1 for a lost display and from a failing test's, so that a test expecting status 1
@@ -37,31 +31,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=81
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=82
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=83:suppressions=$root/tests/tsan.supp"
-
-configure() {
-    local dir=$1
-    shift
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON "$@" >/dev/null
-}
-
-build() {
-    local dir=$1
-    shift
-    cmake --build "$dir" -j"$jobs" "$@"
-}
-
-# Runs ctest without any display, so that no test can lean on one, and fails when a test fails,
-# reports itself skipped or did not run, or when a test has no timeout.
-run_ctest() {
-    local dir=$1 status=0
-    shift
-    local report="$scratch/$(basename "$dir")-$RANDOM.xml"
-    ctest --test-dir "$dir" --show-only=json-v1 "$@" >"$report.json"
-    env -u DISPLAY ctest --test-dir "$dir" --output-on-failure --no-tests=error \
-        --output-junit "$report" "$@" || status=$?
-    python3 scripts/check-reports.py ctest "$report.json" "$report" || status=1
-    return $status
-}
 
 stage_lint() {
     # Layout, on every C++ source in the repository.
@@ -81,9 +50,7 @@ stage_lint() {
     # The static checks, on every translation unit: a clang build with the tests, benchmarks
     # and fuzz targets holds them all in one compile database; only the generated font must
     # exist.
-    CC=clang CXX=clang++ configure build-lint -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON \
-        -DOSC_BUILD_FUZZ=ON
-    build build-lint --target generated_sources >/dev/null
+    cmake --workflow --preset lint >/dev/null
     local units=()
     mapfile -t units < <(git ls-files '*.cpp')
     python3 scripts/check-reports.py compile-database build-lint/compile_commands.json \
@@ -102,56 +69,39 @@ stage_lint() {
 }
 
 stage_release() {
-    configure build -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON
-    build build
-    run_ctest build
+    run_workflow release
 }
 
 stage_asan() {
-    configure build-asan -DOSC_BUILD_TESTS=ON -DOSC_SANITIZE=address,undefined
-    build build-asan
-    run_ctest build-asan
+    run_workflow asan
 }
 
+# Only the tests labelled threads: the unit tests and the end-to-end suites named *Threads*.
 stage_tsan() {
-    configure build-tsan -DOSC_BUILD_TESTS=ON -DOSC_SANITIZE=thread
-    build build-tsan
-    run_ctest build-tsan -L threads
+    run_workflow tsan
 }
 
+# The seeds of every target first, through ctest, then each target fuzzes for a bounded time.
 stage_fuzz() {
-    CC=clang CXX=clang++ configure build-fuzz -DOSC_BUILD_FUZZ=ON
-    build build-fuzz
+    run_workflow fuzz
     bash scripts/fuzz.sh build-fuzz "${OSC_FUZZ_SECONDS:-45}"
 }
 
+# A short pass of every benchmark and of a whole animation in the window backend.
 stage_bench() {
-    configure build -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON
-    build build
-    local bench found=0
-    for bench in build/bench/*_bench; do
-        [ -x "$bench" ] || continue
-        found=$((found + 1))
-        # The benchmarks' main fails when any run reports an error.
-        "$bench" --benchmark_min_time=0.01
-    done
-    [ "$found" -gt 0 ] || { echo "bench: no benchmarks in build/bench" >&2; return 1; }
-    # A short whole animation in the window backend, on an X server of its own.
-    start_private_xvfb "$scratch"
-    build/bench/animation_run 2000 >/dev/null
-    stop_private_xvfb
+    run_workflow bench
 }
 
 stage_web() {
-    OSC_JOBS=$jobs bash scripts/web-test.sh
+    bash scripts/web-test.sh
 }
 
 stage_fresh-root() {
-    configure build -DOSC_BUILD_TESTS=ON -DOSC_BUILD_BENCH=ON
-    build build --target first_screen_check
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target first_screen_check
     local as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo --preserve-env=TMPDIR,OSC_FRESH_ROOT_DROP,OSC_FRESH_ROOT_SELF_TEST_DROP,OSC_FRESH_ROOT_SECONDS,OSC_FRESH_ROOT_CACHE)
-    "${as_root[@]}" bash scripts/fresh-root.sh build/tests/e2e/first_screen_check
+    "${as_root[@]}" bash scripts/fresh-root.sh build-release/tests/e2e/first_screen_check
 }
 
 # The whole run in one function, and its call and the exit on one line, so that bash has read

@@ -5,17 +5,11 @@
 # it needs, serves the page on this machine, prints the figures. A benchmark: it checks no
 # budget. `--smoke` makes every run short.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 bash scripts/install-deps.sh test
-jobs=${OSC_JOBS:-$(nproc)}
-bash scripts/web-build.sh -DOSC_BUILD_BENCH=ON >/dev/null
-cmake -S "$root" -B build -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON -DOSC_BUILD_TESTS=ON \
-    -DOSC_BUILD_BENCH=ON >/dev/null
-cmake --build build -j"$jobs" --target step_rate >/dev/null
-
-# shellcheck source=scripts/web-env.sh
-source scripts/web-env.sh
+web_build_page >/dev/null
+web_build_native >/dev/null
 web_serve_in_background build-web
-node bench/web_bench.mjs "$web_url" build/tests/web/step_rate "$@"
+node bench/web_bench.mjs "$web_url" build-release/tests/web/step_rate "$@"

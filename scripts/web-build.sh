@@ -1,23 +1,11 @@
 #!/usr/bin/env bash
 # Builds the program as a web page with Debian's Emscripten: installs what is missing, then
 # puts the page in build-web/ (index.html, oscilloscope.js, oscilloscope.wasm and
-# oscilloscope.worker.js), with its build trees in build-web/cmake and build-web/host.
-# Arguments go to the configuration, e.g. -DOSC_BUILD_BENCH=ON for the page's benchmark.
+# oscilloscope.worker.js; bench/ holds the page's benchmark, which the page does not need),
+# with its build tree in build-web/cmake and the host's font converter in build-web-host/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
-# shellcheck source=scripts/web-env.sh
-source scripts/web-env.sh
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh web
-
-jobs=${OSC_JOBS:-$(nproc)}
-out=build-web
-web_toolchain_env
-web_host_font_embed "$out/host" "$jobs"
-
-emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON \
-    -DOSC_BUILD_TESTS=OFF -DOSC_WEB_OUTPUT_DIR="$root/$out" \
-    -DOSC_HOST_FONT_EMBED="$root/$out/host/font_embed" "$@" >/dev/null
-cmake --build "$out/cmake" -j"$jobs"
-echo "The page is in $out/; bash scripts/web-serve.sh serves it."
+web_build_page
+echo "The page is in build-web/; bash scripts/web-serve.sh serves it."

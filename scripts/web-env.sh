@@ -1,27 +1,31 @@
-# Sourced by the scripts that build with Emscripten. Sets up Debian's emcc and builds the font
-# converter for the host, since it runs during the build.
+# shellcheck shell=bash
+# Sourced through scripts/lib.sh by the scripts that build or serve the web page. Debian's
+# Emscripten, the path to Debian's acorn that its JavaScript tools need, and the node that runs
+# the tests are set in the presets (CMakePresets.json).
 
-# Debian's emcc runs its JavaScript tools on the machine's node, which finds Debian's acorn only
-# when told where its modules are.
-web_toolchain_env() {
-    local acorn
-    # All of dpkg's list is read: stopping early would end dpkg with SIGPIPE.
-    acorn=$(dpkg -L node-acorn | grep '/acorn/package\.json$')
-    acorn=${acorn%%$'\n'*}
-    NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
-    export NODE_PATH
+# What every WebAssembly build needs first: the packages, and the font converter built for the
+# host (the web-host preset, in build-web-host/), since the build runs it.
+web_prelude() {
+    bash scripts/install-deps.sh web
+    cmake --workflow --preset web-host >/dev/null
 }
 
-# Builds tools/font_embed with the host's compiler in DIR; its path is "$DIR/font_embed".
-web_host_font_embed() {
-    local dir=$1 jobs=$2
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR=ON \
-        -DOSC_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$dir" -j"$jobs" --target font_embed >/dev/null
+# The page, in build-web/ (the web preset).
+web_build_page() {
+    web_prelude
+    cmake --workflow --preset web
+}
+
+# The native side of the page's checks, in the release preset's folder:
+# build-release/tests/web/reference_picture and build-release/tests/web/step_rate.
+web_build_native() {
+    cmake --preset release >/dev/null
+    cmake --build --preset web-native
 }
 
 # Serves DIR on a free port in the background, as scripts/web-serve.sh does, until
-# web_stop_server; sets web_url to its address and web_server_pid to the server's process.
+# web_stop_server (which scripts/lib.sh calls on exit); sets web_url to its address and
+# web_server_pid to the server's process.
 web_serve_in_background() {
     local dir=$1 log
     log=$(mktemp)
@@ -41,7 +45,6 @@ web_serve_in_background() {
         return 1
     fi
     rm -f "$log"
-    trap web_stop_server EXIT
     echo "Serving $dir at $web_url"
 }
 
