@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_error.hpp"
 #include "platform/sdl/sdl_frame_target.hpp"
 #include "platform/sdl/sdl_keys.hpp"
+#include "platform/sdl/sdl_wayland.hpp"
 #include "platform/sdl/sdl_x11.hpp"
 
 namespace display {
@@ -179,6 +180,7 @@ std::optional<std::string> SdlWindow::create_window() {
     // one that stays gets the hints and is watched.
     end_on_window_system_errors(window_);
     ask_for_picture_shape(window_);
+    take_text_from_every_keyboard(window_);
     shape_ = WindowShape(size);
     opening_ = size;
     fit_to_desktop();
