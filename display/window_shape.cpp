@@ -35,7 +35,28 @@ bool has_picture_shape(Size size) {
            std::abs(width_for(size.height) - size.width) <= 1;
 }
 
-void WindowShape::on_resized(Size now, TimePoint at) {
+void WindowShape::on_resized(Size now, TimePoint at, Sizing sizing) {
+    if (sizing == Sizing::Managed) {
+        // Maximised again before the way back was taken: the size before is still the one
+        // the user had.
+        if (!managed_ && !restore_) {
+            restore_ = has_picture_shape(settled_) ? settled_ : largest_picture_size(settled_);
+        }
+        managed_ = true;
+        pending_ = false;
+        latest_ = now;
+        settled_ = now;
+        return;
+    }
+    if (managed_) {
+        managed_ = false;
+        // Measured from the size before: whatever size the window comes back with is the
+        // window manager's, not the user's.
+        latest_ = now;
+        changed_at_ = at;
+        pending_ = true;
+        return;
+    }
     if (now == latest_) {
         return;
     }
@@ -59,6 +80,15 @@ std::optional<Size> WindowShape::correction(TimePoint now) {
     const Size before = settled_;
     const Size size = latest_;
     settled_ = size;
+    if (restore_) {
+        const Size back = *restore_;
+        restore_.reset();
+        if (size == back) {
+            return std::nullopt;
+        }
+        corrected_ = back;
+        return back;
+    }
     if (size.width <= 0 || size.height <= 0 || size == before) {
         return std::nullopt;
     }

@@ -20,6 +20,18 @@ bool has_picture_shape(Size size);
 // with the steps between. A size already of the picture's shape, or of the shape that the last
 // correction produced, is left alone: truncation makes that shape differ slightly from 640:380,
 // and correcting it again would creep the window smaller with every event.
+//
+// A window that is maximised, tiled or full screen has the size its window manager gives it,
+// and a correction would push it off the screen or out of its place: such sizes are left
+// alone. When the window is its own again, it goes back to the size it had before, at the
+// picture's shape, unless the window manager has given that back already.
+enum class Sizing {
+    // The window's size is the user's: the picture's shape is kept.
+    Free,
+    // Maximised, tiled or full screen: the window manager's, left alone.
+    Managed,
+};
+
 class WindowShape {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -27,7 +39,9 @@ class WindowShape {
 
     explicit WindowShape(Size initial) : settled_(initial), latest_(initial) {}
 
-    void on_resized(Size now, TimePoint at);
+    // `sizing` is the window's state as of this size; a change of state alone, at the same
+    // size, is a call too.
+    void on_resized(Size now, TimePoint at, Sizing sizing = Sizing::Free);
     // The size to ask the window for, once the latest size has settled; else nothing.
     std::optional<Size> correction(TimePoint now);
     // When `correction` will next have something to decide; nothing while no resize waits.
@@ -40,6 +54,9 @@ class WindowShape {
     TimePoint changed_at_{};
     bool pending_ = false;
     std::optional<Size> corrected_;
+    bool managed_ = false;
+    // The size to go back to once the window manager lets the window go.
+    std::optional<Size> restore_;
 };
 
 // A drawing area of the picture's shape is filled; any other (a window whose correction has

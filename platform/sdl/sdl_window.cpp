@@ -289,13 +289,18 @@ void SdlWindow::on_resized(int width, int height) {
     if (opening_ && *opening_ != Size{width, height}) {
         opening_.reset();
     }
-    // A full screen has the desktop's shape; the picture is fitted into it instead, and the
-    // window's own size comes back when it ends.
-    if (!smoothing_ || full_screen_) {
+    follow_size(Size{width, height});
+}
+
+void SdlWindow::follow_size(Size reported) {
+    if (!smoothing_) {
         return;
     }
-    shape_.on_resized(real_size(window_).value_or(Size{width, height}),
-                      std::chrono::steady_clock::now());
+    // A full screen, or a maximised or tiled window, has the desktop's say in its shape; the
+    // picture is fitted into it instead, and the window's own size comes back when it ends.
+    const Sizing sizing = full_screen_ || is_size_managed(window_) ? Sizing::Managed : Sizing::Free;
+    shape_.on_resized(real_size(window_).value_or(reported), std::chrono::steady_clock::now(),
+                      sizing);
 }
 
 void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
@@ -307,6 +312,12 @@ void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
     if (const auto wanted = shape_.correction(now); wanted && !full_screen_) {
         ask_for_size(window_, *wanted);
     }
+}
+
+Size SdlWindow::current_size() const {
+    Size size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
 }
 
 int SdlWindow::wait_ms(std::optional<std::chrono::milliseconds> presenter_wait) const {
@@ -334,9 +345,13 @@ void SdlWindow::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     on_resized(event.window.data1, event.window.data2);
                     break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    presenter().refresh();
+                    follow_size(current_size());
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
                     presenter().refresh();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -367,6 +382,9 @@ void SdlWindow::handle(const SDL_Event& event) {
             }
             if (is_frame_change(event)) {
                 fit_to_desktop();
+            }
+            if (is_state_change(event)) {
+                follow_size(current_size());
             }
             break;
         default:

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -98,6 +99,7 @@ bool holds(const std::vector<unsigned long>& items, unsigned long item) {
 // The window the program shows, for the error handler and the events to know it.
 Window shown_window = 0;
 Atom frame_extents = 0;
+Atom window_state = 0;
 
 const XEvent* x_event_of(const SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
@@ -183,6 +185,22 @@ bool is_full_screen(SDL_Window* window) {
            attributes.height >= HeightOfScreen(attributes.screen);
 }
 
+bool is_size_managed(SDL_Window* window) {
+    const auto x11 = x11_of(window);
+    if (!x11) {
+        constexpr std::uint32_t managed = SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN;
+        return window != nullptr && (SDL_GetWindowFlags(window) & managed) != 0;
+    }
+    const auto state = property(x11->display, x11->window, "_NET_WM_STATE", XA_ATOM);
+    for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                             "_NET_WM_STATE_FULLSCREEN"}) {
+        if (holds(state, XInternAtom(x11->display, name, False))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ask_for_size(SDL_Window* window, Size size) {
     const auto x11 = x11_of(window);
     if (!x11) {
@@ -235,6 +253,7 @@ void end_on_window_system_errors(SDL_Window* window) {
     }
     shown_window = x11->window;
     frame_extents = XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False);
+    window_state = XInternAtom(x11->display, "_NET_WM_STATE", False);
     XSetErrorHandler(end_on_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -249,6 +268,12 @@ bool is_frame_change(const SDL_Event& event) {
     const XEvent* x_event = x_event_of(event);
     return x_event != nullptr && x_event->type == PropertyNotify &&
            x_event->xproperty.window == shown_window && x_event->xproperty.atom == frame_extents;
+}
+
+bool is_state_change(const SDL_Event& event) {
+    const XEvent* x_event = x_event_of(event);
+    return x_event != nullptr && x_event->type == PropertyNotify &&
+           x_event->xproperty.window == shown_window && x_event->xproperty.atom == window_state;
 }
 
 void end_for_lost_window() {

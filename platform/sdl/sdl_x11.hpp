@@ -25,6 +25,10 @@ bool offers_full_screen(SDL_Window* window);
 // state, or it has made the window as large as the screen.
 bool is_full_screen(SDL_Window* window);
 
+// Whether the window manager holds the window's size: maximised (either way, as managers tile
+// a window to half the screen), or full screen. Off X11, as SDL says.
+bool is_size_managed(SDL_Window* window);
+
 // Asks for a new drawing-area size. SDL would take the size for granted at once; here the
 // size changes only when the window system grants it, and SDL learns it from the server, so
 // that the picture is never shown at a size that a window manager refused.
@@ -45,6 +49,9 @@ bool is_window_destroyed(const SDL_Event& event);
 // Whether the event says that the window manager has framed the window anew (only after the
 // call above); SDL knows the frame's new borders by then.
 bool is_frame_change(const SDL_Event& event);
+// Whether the event says that the window manager changed the window's state, as it does when
+// it maximises the window, or tiles it to a side (only after the call above).
+bool is_state_change(const SDL_Event& event);
 [[noreturn]] void end_for_lost_window();
 
 }  // namespace display
