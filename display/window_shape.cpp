@@ -121,12 +121,20 @@ Rect picture_area(Size drawing_area) {
             fitted.width, fitted.height};
 }
 
-Rect own_size_area(Size drawing_area) {
-    if (drawing_area.width < picture_width || drawing_area.height < picture_height) {
+Rect own_size_area(Size drawing_area, int scale) {
+    const int n = std::max(scale, 1);
+    const Size own{picture_width * n, picture_height * n};
+    if (drawing_area.width < own.width || drawing_area.height < own.height) {
         return picture_area(drawing_area);
     }
-    return {(drawing_area.width - picture_width) / 2, (drawing_area.height - picture_height) / 2,
-            picture_width, picture_height};
+    return {(drawing_area.width - own.width) / 2, (drawing_area.height - own.height) / 2, own.width,
+            own.height};
+}
+
+Scaling scaling_for(const Rect& area) {
+    const bool whole = area.width > 0 && area.width % picture_width == 0 &&
+                       area.height * picture_width == area.width * picture_height;
+    return whole ? Scaling::Nearest : Scaling::Linear;
 }
 
 Size largest_picture_size(Size space) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "display/frame_target.hpp"
 #include "display/geometry.hpp"
 
 namespace display {
@@ -65,9 +66,13 @@ class WindowShape {
 Rect picture_area(Size drawing_area);
 
 // Where the picture goes in a drawing area whose size the program cannot choose (a web page):
-// at its own size, centred, with black around it, when the area holds it; in a smaller one as
-// `picture_area` places it.
-Rect own_size_area(Size drawing_area);
+// at its own size times the whole `scale` (the display's pixels per page pixel), centred, with
+// black around it, when the area holds it; in a smaller one as `picture_area` places it.
+Rect own_size_area(Size drawing_area, int scale = 1);
+
+// How the picture is scaled into `area`: at a whole multiple of its own size each picture pixel
+// is a sharp block of n x n; any other size, which the user makes by resizing, is filtered.
+Scaling scaling_for(const Rect& area);
 
 // The largest size of the picture's shape that fits in `space`, the width kept where it can
 // be and the other side truncated; at least 32x19, the smallest exact 640:380 size.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "display/desktop_scale.hpp"
 #include "display/window_placement.hpp"
 #include "platform/sdl/sdl_error.hpp"
 #include "platform/sdl/sdl_frame_target.hpp"
@@ -158,10 +159,29 @@ void SdlWindow::wake() {
 
 // Main thread.
 
+namespace {
+
+// On X11 the program draws in the screen's own pixels, and opens at the scale that the desktop
+// asks its programs to draw at. A Wayland compositor scales the window itself.
+int x11_desktop_scale() {
+    const auto resources = desktop_resources();
+    if (!resources) {
+        return 1;
+    }
+    const std::string gdk_scale = environment("GDK_SCALE");
+    const std::string qt_scale_factor = environment("QT_SCALE_FACTOR");
+    return desktop_scale({.xft_dpi = xft_dpi(*resources),
+                          .gdk_scale = gdk_scale,
+                          .qt_scale_factor = qt_scale_factor});
+}
+
+}  // namespace
+
 std::optional<std::string> SdlWindow::create_window() {
     const Desktop desktop =
         desktop_of(0).value_or(Desktop{{0, 0, picture_width, picture_height}, {}});
-    const Size size = opening_size(desktop.usable, Borders{});
+    scale_ = x11_desktop_scale();
+    const Size size = opening_size(desktop.usable, Borders{}, scale_);
     const Point origin = centred_origin(desktop.bounds, desktop.usable, size, Borders{});
     window_ = SDL_CreateWindow(title_.c_str(), origin.x, origin.y, size.width, size.height,
                                SDL_WINDOW_RESIZABLE);
@@ -235,7 +255,7 @@ void SdlWindow::fit_to_desktop() {
     if (!desktop) {
         return;
     }
-    const Size fitting = opening_size(desktop->usable, borders_of(window_));
+    const Size fitting = opening_size(desktop->usable, borders_of(window_), scale_);
     if (fitting == *opening_) {
         return;
     }

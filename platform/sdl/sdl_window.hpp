@@ -73,6 +73,8 @@ class SdlWindow final : public MailboxPlatform {
     WindowShape shape_;
     // The size the window opened with, until it has another.
     std::optional<Size> opening_;
+    // The desktop's whole scale that the window opens at.
+    int scale_ = 1;
 };
 
 }  // namespace display

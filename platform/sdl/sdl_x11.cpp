@@ -144,6 +144,24 @@ void ask_for_picture_shape(SDL_Window* window) {
     XFlush(x11->display);
 }
 
+std::optional<std::string> desktop_resources() {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        return std::nullopt;
+    }
+    // SDL's own connection shows only through a window; the database is the server's, so a
+    // short connection of its own reads the same text.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return std::string{};
+    }
+    std::string resources;
+    if (const char* text = XResourceManagerString(display); text != nullptr) {
+        resources = text;
+    }
+    XCloseDisplay(display);
+    return resources;
+}
+
 bool offers_full_screen(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {

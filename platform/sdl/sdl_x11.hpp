@@ -19,6 +19,10 @@ namespace display {
 // Asks the window manager to keep the drawing area at 640:380 while the user resizes it.
 void ask_for_picture_shape(SDL_Window* window);
 
+// The resource database's text that the desktop left on the X server (where Xft.dpi is set),
+// empty when there is none; nothing off X11.
+std::optional<std::string> desktop_resources();
+
 // Whether a window manager runs that says it gives windows the full screen.
 bool offers_full_screen(SDL_Window* window);
 // Whether the window manager has given the window the full screen: it says so in the window's
