@@ -464,9 +464,8 @@ void XConnection::set_maximised(WindowId window, bool maximised) {
     ErrorScope scope(d);
     const unsigned long state[] = {XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                                    XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
-    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(state),
-                    maximised ? 2 : 0);
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), maximised ? 2 : 0);
     scope.failed();
 }
 
