@@ -27,6 +27,7 @@ std::optional<Shot> core_picture(const std::vector<std::string>& items, std::str
     std::vector<std::string> arguments = {OSC_REFERENCE_PICTURE_PATH, out};
     arguments.insert(arguments.end(), items.begin(), items.end());
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments) {
         argv.push_back(argument.data());
     }

@@ -216,6 +216,7 @@ std::optional<Shot> PrivateSway::grab_window(std::string& error) {
         return std::nullopt;
     }
     Shot window{.width = right - left + 1, .height = bottom - top + 1};
+    window.pixels.reserve(static_cast<std::size_t>(window.width) * window.height);
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             window.pixels.push_back(output->at(x, y));
