@@ -18,8 +18,8 @@ void Presenter::set_target(FrameTarget& target, const PixelLayout& layout) {
 
 void Presenter::refresh() { needs_present_ = true; }
 
-void Presenter::set_own_size(bool own_size) {
-    own_size_ = own_size;
+void Presenter::set_own_scale(int own_scale) {
+    own_scale_ = own_scale;
     needs_present_ = true;
 }
 
@@ -43,10 +43,9 @@ Presenter::Outcome Presenter::present() {
     }
     needs_present_ = false;
     const Size drawing_area = target_->drawing_area();
-    const Rect area = own_size_ ? own_size_area(drawing_area) : picture_area(drawing_area);
-    // At the picture's own size every pixel shows as it is; any other size is filtered.
-    const bool exact = area.width == picture_width && area.height == picture_height;
-    target_->show(area, exact ? Scaling::Nearest : Scaling::Linear);
+    const Rect area =
+        own_scale_ > 0 ? own_size_area(drawing_area, own_scale_) : picture_area(drawing_area);
+    target_->show(area, scaling_for(area));
     return Outcome::Shown;
 }
 

@@ -37,10 +37,10 @@ class Presenter {
     // The window lost or moved what it showed (exposed, resized, restored): show the frame
     // again at the next slot even when the picture did not change.
     void refresh();
-    // While `own_size` holds, a drawing area that holds the picture shows it at its own size,
-    // centred (own_size_area), not as large as it fits (picture_area): for a web page, whose
-    // size the program cannot choose. Refreshes too.
-    void set_own_size(bool own_size);
+    // While `own_scale` is a whole scale (not 0), a drawing area that holds the picture at its
+    // own size times that scale shows it so, centred (own_size_area), not as large as it fits
+    // (picture_area): for a web page, whose size the program cannot choose. Refreshes too.
+    void set_own_scale(int own_scale);
 
     // One turn of the window loop: shows a frame when its slot has come and there is
     // something to show. Returns how long the loop may then wait for window events before
@@ -59,7 +59,7 @@ class Presenter {
     PixelLayout layout_;
     std::chrono::steady_clock::time_point next_frame_{};
     bool needs_present_ = true;
-    bool own_size_ = false;
+    int own_scale_ = 0;
     // The copy holds a change that the texture does not have yet.
     bool upload_pending_ = false;
     // The last frame slot had nothing new to show.

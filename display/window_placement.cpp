@@ -2,20 +2,24 @@
 
 #include <algorithm>
 
+#include "display/desktop_scale.hpp"
 #include "display/picture.hpp"
 #include "display/window_shape.hpp"
 
 namespace display {
 
-Size opening_size(Rect usable, Borders borders) {
-    const Size picture{picture_width, picture_height};
+Size opening_size(Rect usable, Borders borders, int scale) {
+    scale = std::clamp(scale, 1, largest_scale);
+    const auto at = [](int n) { return Size{picture_width * n, picture_height * n}; };
     if (usable.width <= 0 || usable.height <= 0) {
-        return picture;
+        return at(scale);
     }
     const Size space{usable.width - borders.left - borders.right,
                      usable.height - borders.top - borders.bottom};
-    if (space.width >= picture.width && space.height >= picture.height) {
-        return picture;
+    for (int n = scale; n >= 1; --n) {
+        if (space.width >= at(n).width && space.height >= at(n).height) {
+            return at(n);
+        }
     }
     return largest_picture_size(space);
 }

@@ -4,10 +4,11 @@
 
 namespace display {
 
-// The drawing area a window opens with: the picture's own 640x380 where that fits in the
-// desktop's usable area together with the frame, else the largest 640:380 size that does. An
-// empty usable area tells nothing, and the window opens at 640x380.
-Size opening_size(Rect usable, Borders borders);
+// The drawing area a window opens with: the picture at the desktop's whole `scale` (640x380
+// times it) where that fits in the desktop's usable area together with the frame, else at the
+// largest whole scale below it that fits; where not even 640x380 fits, the largest 640:380 size
+// that does. An empty usable area tells nothing, and the window opens at `scale`.
+Size opening_size(Rect usable, Borders borders, int scale = 1);
 
 // Where the drawing area's top-left corner goes to centre the window on the desktop: left =
 // (desktop width - window width) / 2 and top likewise, integer division, from the desktop's

@@ -35,7 +35,28 @@ bool has_picture_shape(Size size) {
            std::abs(width_for(size.height) - size.width) <= 1;
 }
 
-void WindowShape::on_resized(Size now, TimePoint at) {
+void WindowShape::on_resized(Size now, TimePoint at, Sizing sizing) {
+    if (sizing == Sizing::Managed) {
+        // Maximised again before the way back was taken: the size before is still the one
+        // the user had.
+        if (!managed_ && !restore_) {
+            restore_ = has_picture_shape(settled_) ? settled_ : largest_picture_size(settled_);
+        }
+        managed_ = true;
+        pending_ = false;
+        latest_ = now;
+        settled_ = now;
+        return;
+    }
+    if (managed_) {
+        managed_ = false;
+        // Measured from the size before: whatever size the window comes back with is the
+        // window manager's, not the user's.
+        latest_ = now;
+        changed_at_ = at;
+        pending_ = true;
+        return;
+    }
     if (now == latest_) {
         return;
     }
@@ -59,6 +80,15 @@ std::optional<Size> WindowShape::correction(TimePoint now) {
     const Size before = settled_;
     const Size size = latest_;
     settled_ = size;
+    if (restore_) {
+        const Size back = *restore_;
+        restore_.reset();
+        if (size == back) {
+            return std::nullopt;
+        }
+        corrected_ = back;
+        return back;
+    }
     if (size.width <= 0 || size.height <= 0 || size == before) {
         return std::nullopt;
     }
@@ -91,12 +121,20 @@ Rect picture_area(Size drawing_area) {
             fitted.width, fitted.height};
 }
 
-Rect own_size_area(Size drawing_area) {
-    if (drawing_area.width < picture_width || drawing_area.height < picture_height) {
+Rect own_size_area(Size drawing_area, int scale) {
+    const int n = std::max(scale, 1);
+    const Size own{picture_width * n, picture_height * n};
+    if (drawing_area.width < own.width || drawing_area.height < own.height) {
         return picture_area(drawing_area);
     }
-    return {(drawing_area.width - picture_width) / 2, (drawing_area.height - picture_height) / 2,
-            picture_width, picture_height};
+    return {(drawing_area.width - own.width) / 2, (drawing_area.height - own.height) / 2, own.width,
+            own.height};
+}
+
+Scaling scaling_for(const Rect& area) {
+    const bool whole = area.width > 0 && area.width % picture_width == 0 &&
+                       area.height * picture_width == area.width * picture_height;
+    return whole ? Scaling::Nearest : Scaling::Linear;
 }
 
 Size largest_picture_size(Size space) {

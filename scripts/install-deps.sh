@@ -20,7 +20,9 @@ package_packages=("${run_packages[@]}" dpkg-dev file)
 test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
     xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy python3
     xdotool x11-apps openbox x11-xkb-utils xkb-data desktop-file-utils appstream
-    locales chromium emscripten lintian debootstrap)
+    locales chromium emscripten lintian debootstrap
+    # The Wayland tests' compositor, its keyboard and its camera.
+    sway wtype grim)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built
 # with the host's compiler; python3 reads ctest's reports.
 web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest python3)
@@ -65,6 +67,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${as_root[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Wayland tests' compositor will not run as root; under root it runs as this user.
+if [ "${1:-run}" = test ] && ! getent passwd osc-compositor >/dev/null; then
+    echo "Making the user osc-compositor"
+    "${as_root[@]}" useradd --system --no-create-home --home-dir /nonexistent \
+        --shell /usr/sbin/nologin osc-compositor
 fi
 
 # Generated once; `locale -a` lists it as sr_RS.utf8.

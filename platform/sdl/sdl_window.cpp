@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "display/desktop_scale.hpp"
 #include "display/window_placement.hpp"
 #include "platform/sdl/sdl_error.hpp"
 #include "platform/sdl/sdl_frame_target.hpp"
 #include "platform/sdl/sdl_keys.hpp"
+#include "platform/sdl/sdl_wayland.hpp"
 #include "platform/sdl/sdl_x11.hpp"
 
 namespace display {
@@ -157,10 +159,29 @@ void SdlWindow::wake() {
 
 // Main thread.
 
+namespace {
+
+// On X11 the program draws in the screen's own pixels, and opens at the scale that the desktop
+// asks its programs to draw at. A Wayland compositor scales the window itself.
+int x11_desktop_scale() {
+    const auto resources = desktop_resources();
+    if (!resources) {
+        return 1;
+    }
+    const std::string gdk_scale = environment("GDK_SCALE");
+    const std::string qt_scale_factor = environment("QT_SCALE_FACTOR");
+    return desktop_scale({.xft_dpi = xft_dpi(*resources),
+                          .gdk_scale = gdk_scale,
+                          .qt_scale_factor = qt_scale_factor});
+}
+
+}  // namespace
+
 std::optional<std::string> SdlWindow::create_window() {
     const Desktop desktop =
         desktop_of(0).value_or(Desktop{{0, 0, picture_width, picture_height}, {}});
-    const Size size = opening_size(desktop.usable, Borders{});
+    scale_ = x11_desktop_scale();
+    const Size size = opening_size(desktop.usable, Borders{}, scale_);
     const Point origin = centred_origin(desktop.bounds, desktop.usable, size, Borders{});
     window_ = SDL_CreateWindow(title_.c_str(), origin.x, origin.y, size.width, size.height,
                                SDL_WINDOW_RESIZABLE);
@@ -179,6 +200,7 @@ std::optional<std::string> SdlWindow::create_window() {
     // one that stays gets the hints and is watched.
     end_on_window_system_errors(window_);
     ask_for_picture_shape(window_);
+    take_text_from_every_keyboard(window_);
     shape_ = WindowShape(size);
     opening_ = size;
     fit_to_desktop();
@@ -233,7 +255,7 @@ void SdlWindow::fit_to_desktop() {
     if (!desktop) {
         return;
     }
-    const Size fitting = opening_size(desktop->usable, borders_of(window_));
+    const Size fitting = opening_size(desktop->usable, borders_of(window_), scale_);
     if (fitting == *opening_) {
         return;
     }
@@ -287,13 +309,18 @@ void SdlWindow::on_resized(int width, int height) {
     if (opening_ && *opening_ != Size{width, height}) {
         opening_.reset();
     }
-    // A full screen has the desktop's shape; the picture is fitted into it instead, and the
-    // window's own size comes back when it ends.
-    if (!smoothing_ || full_screen_) {
+    follow_size(Size{width, height});
+}
+
+void SdlWindow::follow_size(Size reported) {
+    if (!smoothing_) {
         return;
     }
-    shape_.on_resized(real_size(window_).value_or(Size{width, height}),
-                      std::chrono::steady_clock::now());
+    // A full screen, or a maximised or tiled window, has the desktop's say in its shape; the
+    // picture is fitted into it instead, and the window's own size comes back when it ends.
+    const Sizing sizing = full_screen_ || is_size_managed(window_) ? Sizing::Managed : Sizing::Free;
+    shape_.on_resized(real_size(window_).value_or(reported), std::chrono::steady_clock::now(),
+                      sizing);
 }
 
 void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
@@ -305,6 +332,12 @@ void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
     if (const auto wanted = shape_.correction(now); wanted && !full_screen_) {
         ask_for_size(window_, *wanted);
     }
+}
+
+Size SdlWindow::current_size() const {
+    Size size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
 }
 
 int SdlWindow::wait_ms(std::optional<std::chrono::milliseconds> presenter_wait) const {
@@ -332,9 +365,13 @@ void SdlWindow::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     on_resized(event.window.data1, event.window.data2);
                     break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    presenter().refresh();
+                    follow_size(current_size());
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
                     presenter().refresh();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -365,6 +402,9 @@ void SdlWindow::handle(const SDL_Event& event) {
             }
             if (is_frame_change(event)) {
                 fit_to_desktop();
+            }
+            if (is_state_change(event)) {
+                follow_size(current_size());
             }
             break;
         default:

@@ -47,6 +47,9 @@ class SdlWindow final : public MailboxPlatform {
     void fit_to_desktop();
     void handle(const SDL_Event& event);
     void on_resized(int width, int height);
+    // Tells the shape correction the window's size and whether the window manager holds it.
+    void follow_size(Size reported);
+    Size current_size() const;
     // Asks for the shape's correction once a resize has settled.
     void correct_shape(std::chrono::steady_clock::time_point now);
     void toggle_full_screen();
@@ -70,6 +73,8 @@ class SdlWindow final : public MailboxPlatform {
     WindowShape shape_;
     // The size the window opened with, until it has another.
     std::optional<Size> opening_;
+    // The desktop's whole scale that the window opens at.
+    int scale_ = 1;
 };
 
 }  // namespace display

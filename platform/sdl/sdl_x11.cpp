@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -98,6 +99,7 @@ bool holds(const std::vector<unsigned long>& items, unsigned long item) {
 // The window the program shows, for the error handler and the events to know it.
 Window shown_window = 0;
 Atom frame_extents = 0;
+Atom window_state = 0;
 
 const XEvent* x_event_of(const SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
@@ -142,6 +144,24 @@ void ask_for_picture_shape(SDL_Window* window) {
     XFlush(x11->display);
 }
 
+std::optional<std::string> desktop_resources() {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        return std::nullopt;
+    }
+    // SDL's own connection shows only through a window; the database is the server's, so a
+    // short connection of its own reads the same text.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return std::string{};
+    }
+    std::string resources;
+    if (const char* text = XResourceManagerString(display); text != nullptr) {
+        resources = text;
+    }
+    XCloseDisplay(display);
+    return resources;
+}
+
 bool offers_full_screen(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {
@@ -181,6 +201,22 @@ bool is_full_screen(SDL_Window* window) {
     }
     return attributes.width >= WidthOfScreen(attributes.screen) &&
            attributes.height >= HeightOfScreen(attributes.screen);
+}
+
+bool is_size_managed(SDL_Window* window) {
+    const auto x11 = x11_of(window);
+    if (!x11) {
+        constexpr std::uint32_t managed = SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN;
+        return window != nullptr && (SDL_GetWindowFlags(window) & managed) != 0;
+    }
+    const auto state = property(x11->display, x11->window, "_NET_WM_STATE", XA_ATOM);
+    for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                             "_NET_WM_STATE_FULLSCREEN"}) {
+        if (holds(state, XInternAtom(x11->display, name, False))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ask_for_size(SDL_Window* window, Size size) {
@@ -235,6 +271,7 @@ void end_on_window_system_errors(SDL_Window* window) {
     }
     shown_window = x11->window;
     frame_extents = XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False);
+    window_state = XInternAtom(x11->display, "_NET_WM_STATE", False);
     XSetErrorHandler(end_on_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -249,6 +286,12 @@ bool is_frame_change(const SDL_Event& event) {
     const XEvent* x_event = x_event_of(event);
     return x_event != nullptr && x_event->type == PropertyNotify &&
            x_event->xproperty.window == shown_window && x_event->xproperty.atom == frame_extents;
+}
+
+bool is_state_change(const SDL_Event& event) {
+    const XEvent* x_event = x_event_of(event);
+    return x_event != nullptr && x_event->type == PropertyNotify &&
+           x_event->xproperty.window == shown_window && x_event->xproperty.atom == window_state;
 }
 
 void end_for_lost_window() {

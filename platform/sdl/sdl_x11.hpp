@@ -19,11 +19,19 @@ namespace display {
 // Asks the window manager to keep the drawing area at 640:380 while the user resizes it.
 void ask_for_picture_shape(SDL_Window* window);
 
+// The resource database's text that the desktop left on the X server (where Xft.dpi is set),
+// empty when there is none; nothing off X11.
+std::optional<std::string> desktop_resources();
+
 // Whether a window manager runs that says it gives windows the full screen.
 bool offers_full_screen(SDL_Window* window);
 // Whether the window manager has given the window the full screen: it says so in the window's
 // state, or it has made the window as large as the screen.
 bool is_full_screen(SDL_Window* window);
+
+// Whether the window manager holds the window's size: maximised (either way, as managers tile
+// a window to half the screen), or full screen. Off X11, as SDL says.
+bool is_size_managed(SDL_Window* window);
 
 // Asks for a new drawing-area size. SDL would take the size for granted at once; here the
 // size changes only when the window system grants it, and SDL learns it from the server, so
@@ -45,6 +53,9 @@ bool is_window_destroyed(const SDL_Event& event);
 // Whether the event says that the window manager has framed the window anew (only after the
 // call above); SDL knows the frame's new borders by then.
 bool is_frame_change(const SDL_Event& event);
+// Whether the event says that the window manager changed the window's state, as it does when
+// it maximises the window, or tiles it to a side (only after the call above).
+bool is_state_change(const SDL_Event& event);
 [[noreturn]] void end_for_lost_window();
 
 }  // namespace display

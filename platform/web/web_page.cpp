@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "display/desktop_scale.hpp"
 #include "platform/web/web_dom.hpp"
 #include "platform/web/web_frame_target.hpp"
 
@@ -224,10 +225,11 @@ void WebPage::fit_to_page() {
     if (frame_target_ == nullptr) {
         return;
     }
-    // At its own size where the display's pixels are the page's and the page holds the picture;
-    // in full screen, as on the desktop, and on any other display, as large as it fits.
-    const bool own_pixels = web_page_device_pixel_ratio() == 1.0;
-    presenter().set_own_size(own_pixels && web_page_is_full_screen() == 0);
+    // At its own size in the page's pixels where each is a whole number of the display's and the
+    // page holds the picture, each picture pixel a sharp block; in full screen, as on the
+    // desktop, and at any other ratio, as large as it fits.
+    const int scale = whole_scale(web_page_device_pixel_ratio());
+    presenter().set_own_scale(web_page_is_full_screen() == 0 ? scale : 0);
     turn();
 }
 

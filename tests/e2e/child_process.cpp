@@ -65,7 +65,8 @@ std::string describe(const ExitStatus& status) {
     return std::string{"killed by signal "}.append(std::to_string(status.signal));
 }
 
-ChildProcess::ChildProcess(const std::string& path, const std::optional<std::string>& display) {
+ChildProcess::ChildProcess(const std::string& path, const std::optional<std::string>& display,
+                           const std::vector<std::string>& variables) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (!selects_display(*entry)) {
@@ -75,6 +76,7 @@ ChildProcess::ChildProcess(const std::string& path, const std::optional<std::str
     if (display) {
         environment.push_back(std::string{"DISPLAY="}.append(*display));
     }
+    environment.insert(environment.end(), variables.begin(), variables.end());
     // Libraries loaded into the program only, not into the harness or the X server.
     if (const char* preload = std::getenv("OSC_E2E_PROGRAM_PRELOAD"); preload && *preload) {
         environment.push_back(std::string{"LD_PRELOAD="}.append(preload));

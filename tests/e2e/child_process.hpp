@@ -25,8 +25,10 @@ std::string describe(const ExitStatus& status);
 class ChildProcess {
   public:
     // `display` replaces every display variable of the test's environment; with no value the
-    // program sees no display at all.
-    ChildProcess(const std::string& path, const std::optional<std::string>& display);
+    // program sees no X display at all. `variables` (NAME=value) are added, such as the
+    // Wayland display the program is to use.
+    ChildProcess(const std::string& path, const std::optional<std::string>& display,
+                 const std::vector<std::string>& variables = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -459,4 +459,23 @@ void XConnection::claim_full_screen_support() {
     scope.failed();
 }
 
+void XConnection::set_maximised(WindowId window, bool maximised) {
+    Display* d = impl_->display;
+    ErrorScope scope(d);
+    const unsigned long state[] = {XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                                   XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), maximised ? 2 : 0);
+    scope.failed();
+}
+
+void XConnection::set_resources(const std::string& resources) {
+    Display* d = impl_->display;
+    ErrorScope scope(d);
+    XChangeProperty(d, impl_->root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    scope.failed();
+}
+
 }  // namespace e2e

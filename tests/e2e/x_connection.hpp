@@ -84,6 +84,12 @@ class XConnection {
     // Announces a window manager that gives full screen, as a running one would, while nothing
     // gives it.
     void claim_full_screen_support();
+    // Marks the window maximised, or no longer, in its state, as a window manager does before
+    // it gives the window the size it chose.
+    void set_maximised(WindowId window, bool maximised);
+    // Replaces the server's resource database, as `xrdb` does; "Xft.dpi: 192" for a desktop
+    // at twice the usual density.
+    void set_resources(const std::string& resources);
 
   private:
     struct Impl;

@@ -184,6 +184,7 @@ TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnothe
          {640, 580},
          {0, 100, 640, 380},
          Scaling::Nearest},
+        {"a window at twice the picture's size", {1280, 760}, {0, 0, 1280, 760}, Scaling::Nearest},
         {"a full screen", {1920, 1080}, {51, 0, 1818, 1080}, Scaling::Linear},
     };
     VirtualWindow window;
@@ -208,15 +209,17 @@ TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnothe
 TEST(Presenter, ShowsThePictureAtItsOwnSizeWhileAskedTo) {
     struct OwnSizeCase {
         const char* name;
-        bool own_size;
+        int own_scale;
         Size drawing_area;
         Rect area;
         Scaling scaling;
     };
     const std::vector<OwnSizeCase> cases = {
-        {"a large page", true, {1000, 600}, {180, 110, 640, 380}, Scaling::Nearest},
-        {"a page too small for it", true, {500, 300}, {0, 2, 500, 296}, Scaling::Linear},
-        {"a large page, no longer asked", false, {1000, 600}, {0, 3, 1000, 593}, Scaling::Linear},
+        {"a large page", 1, {1000, 600}, {180, 110, 640, 380}, Scaling::Nearest},
+        {"a page too small for it", 1, {500, 300}, {0, 2, 500, 296}, Scaling::Linear},
+        {"a large page at a ratio of 2", 2, {2000, 1200}, {360, 220, 1280, 760}, Scaling::Nearest},
+        {"at a ratio of 3, too small for 3", 3, {1000, 600}, {0, 3, 1000, 593}, Scaling::Linear},
+        {"a large page, no longer asked", 0, {1000, 600}, {0, 3, 1000, 593}, Scaling::Linear},
     };
     VirtualWindow window;
     window.presenter.set_target(window.target, bgra);
@@ -225,7 +228,7 @@ TEST(Presenter, ShowsThePictureAtItsOwnSizeWhileAskedTo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window.target.drawing_area_now = c.drawing_area;
-        window.presenter.set_own_size(c.own_size);
+        window.presenter.set_own_scale(c.own_scale);
         time_ms += Presenter::frame_interval_ms;
         window.at(time_ms);
         window.presenter.turn();

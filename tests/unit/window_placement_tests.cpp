@@ -36,6 +36,29 @@ TEST(WindowPlacement, OpensAtThePicturesSizeWhereItFitsElseAtTheLargestThatDoes)
     }
 }
 
+// At a desktop's scale the window opens as large as the desktop draws, as long as it fits.
+TEST(WindowPlacement, OpensAtTheDesktopsScaleCappedToWhatFits) {
+    struct ScaledCase {
+        const char* name;
+        Rect usable;
+        int scale;
+        Size size;
+    };
+    const std::vector<ScaledCase> cases = {
+        {"a 4K desktop at 2", {0, 0, 3840, 2160}, 2, {1280, 760}},
+        {"a 4K desktop at 3", {0, 0, 3840, 2160}, 3, {1920, 1140}},
+        {"3 does not fit with the frame, 2 does", {0, 0, 1920, 1140}, 3, {1280, 760}},
+        {"a small desktop at 2: the small-screen rule", {0, 0, 320, 240}, 2, {312, 185}},
+        {"nothing known of the desktop", {}, 2, {1280, 760}},
+        {"a scale below 1 counts as 1", {0, 0, 3840, 2160}, 0, {640, 380}},
+        {"a scale far too large is held to the largest", {}, 1000, {640 * 8, 380 * 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display::opening_size(c.usable, framed, c.scale), c.size);
+    }
+}
+
 TEST(WindowPlacement, CentresOnTheDesktopWithTheFramesCornerKeptOnIt) {
     struct CentreCase {
         const char* name;

@@ -54,6 +54,57 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
     }
 }
 
+// A maximised, tiled or full-screen window has the window manager's size: corrected, it grew
+// off the screen or shrank inside its space. Let go, it has its size from before again.
+TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
+    using display::Sizing;
+    struct Step {
+        Size now;
+        Sizing sizing;
+        std::optional<Size> wanted;
+        // When the correction is asked for.
+        int after_ms = 300;
+    };
+    struct ManagedCase {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<ManagedCase> cases = {
+        {"maximised and given back its size",
+         {{{1280, 1000}, Sizing::Managed, std::nullopt}, {{840, 498}, Sizing::Free, std::nullopt}}},
+        {"maximised and restored to a size of the manager's own",
+         {{{1268, 959}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, Size{840, 498}}}},
+        {"tiled, its space changed twice, then floating at the tile's size",
+         {{{640, 1000}, Sizing::Managed, std::nullopt},
+          {{900, 1000}, Sizing::Managed, std::nullopt},
+          {{900, 1000}, Sizing::Free, Size{840, 498}}}},
+        {"full screen, and out of it at the screen's size first",
+         {{{1920, 1080}, Sizing::Managed, std::nullopt},
+          {{1920, 1080}, Sizing::Free, Size{840, 498}},
+          {{840, 498}, Sizing::Free, std::nullopt}}},
+        {"maximised, restored and maximised again before the way back",
+         {{{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, std::nullopt, 100},
+          {{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, Size{840, 498}}}},
+        {"after the way back a drag is corrected again",
+         {{{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{840, 498}, Sizing::Free, std::nullopt},
+          {{1000, 498}, Sizing::Free, Size{1000, 593}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShape shape({840, 498});
+        int time_ms = 0;
+        for (const auto& step : c.steps) {
+            shape.on_resized(step.now, at_ms(time_ms), step.sizing);
+            time_ms += step.after_ms;
+            EXPECT_EQ(shape.correction(at_ms(time_ms)), step.wanted);
+        }
+    }
+}
+
 // Without remembering its own correction, the truncated size would be corrected again and
 // again, shrinking the window a pixel at a time.
 TEST(WindowShape, DoesNotFightItsOwnTruncation) {

@@ -247,8 +247,11 @@ const checks = [
       { viewport: [1000, 600, 1], rect: [180, 110, 640, 380], rendering: 'pixelated' },
       { viewport: [500, 300, 1], rect: [0, 2, 500, 296], rendering: 'auto' },
       { viewport: [640, 380, 1], rect: [0, 0, 640, 380], rendering: 'pixelated' },
-      // 2000x1200 display pixels: 2000x1187 of them, 6 rows down.
-      { viewport: [1000, 600, 2], rect: [0, 3, 1000, 593.5], rendering: 'auto' },
+      // At a whole ratio each picture pixel is a sharp block of display pixels.
+      { viewport: [1000, 600, 2], rect: [180, 110, 640, 380], rendering: 'pixelated' },
+      { viewport: [1000, 600, 3], rect: [180, 110, 640, 380], rendering: 'pixelated' },
+      // 1500x900 display pixels: 1500x890 of them, 5 rows down.
+      { viewport: [1000, 600, 1.5], rect: [0, 10 / 3, 1000, 890 / 1.5], rendering: 'auto' },
       { viewport: [320, 190, 2], rect: [0, 0, 320, 190], rendering: 'pixelated' },
     ];
     for (const c of cases) {

@@ -1,0 +1,228 @@
+#include "private_sway.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "session.hpp"
+
+namespace e2e {
+
+namespace {
+
+// The unprivileged user the compositor runs as under root; scripts/install-deps.sh makes it.
+constexpr const char* compositor_user = "osc-compositor";
+
+// A binary PPM's pixels, as grim writes them; nothing when `bytes` is no such image.
+std::optional<Shot> parse_ppm(const std::string& bytes) {
+    std::size_t at = 0;
+    const auto next_field = [&]() -> std::string {
+        while (at < bytes.size() &&
+               (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\t' || bytes[at] == '\r')) {
+            ++at;
+        }
+        const std::size_t begin = at;
+        while (at < bytes.size() && bytes[at] != ' ' && bytes[at] != '\n' && bytes[at] != '\t' &&
+               bytes[at] != '\r') {
+            ++at;
+        }
+        return bytes.substr(begin, at - begin);
+    };
+    if (next_field() != "P6") {
+        return std::nullopt;
+    }
+    const int width = std::atoi(next_field().c_str());
+    const int height = std::atoi(next_field().c_str());
+    const int maximum = std::atoi(next_field().c_str());
+    ++at;
+    if (width <= 0 || height <= 0 || maximum != 255 ||
+        bytes.size() - at != static_cast<std::size_t>(width) * height * 3) {
+        return std::nullopt;
+    }
+    Shot shot{.width = width, .height = height};
+    shot.pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = at; i + 2 < bytes.size(); i += 3) {
+        shot.pixels.push_back({static_cast<std::uint8_t>(bytes[i]),
+                               static_cast<std::uint8_t>(bytes[i + 1]),
+                               static_cast<std::uint8_t>(bytes[i + 2])});
+    }
+    return shot;
+}
+
+}  // namespace
+
+std::unique_ptr<PrivateSway> PrivateSway::start(std::string& error) {
+    std::unique_ptr<PrivateSway> sway(new PrivateSway);
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "oscilloscope-sway-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        error = std::string{"mkdtemp: "}.append(std::strerror(errno));
+        return nullptr;
+    }
+    sway->folder_ = folder;
+    sway->runtime_ = sway->folder_ / "runtime";
+    std::filesystem::create_directory(sway->runtime_);
+    const std::filesystem::path config = sway->folder_ / "config";
+    std::ofstream(config) << "xwayland disable\n"
+                             "output HEADLESS-1 resolution 1280x1024 position 0 0\n"
+                             "default_border none\n"
+                             "default_floating_border none\n"
+                             "for_window [app_id=\".*\"] floating enable\n";
+    std::vector<std::string> command;
+    if (geteuid() == 0) {
+        const passwd* user = getpwnam(compositor_user);
+        if (user == nullptr) {
+            error = std::string{"no user "}
+                        .append(compositor_user)
+                        .append(" to run sway as (bash scripts/install-deps.sh test makes it)");
+            return nullptr;
+        }
+        // The compositor reads its folder and owns its runtime folder, as a session's would.
+        std::filesystem::permissions(sway->folder_, std::filesystem::perms(0755));
+        if (chown(sway->runtime_.c_str(), user->pw_uid, user->pw_gid) != 0) {
+            error = std::string{"chown: "}.append(std::strerror(errno));
+            return nullptr;
+        }
+        command = {"setpriv", std::string{"--reuid="}.append(std::to_string(user->pw_uid)),
+                   std::string{"--regid="}.append(std::to_string(user->pw_gid)), "--clear-groups",
+                   "--"};
+    }
+    std::filesystem::permissions(sway->runtime_, std::filesystem::perms(0700));
+    command.insert(command.end(), {"sway", "--config", config.string()});
+    sway->compositor_ = HelperProcess::start(
+        command, "", error,
+        {std::string{"XDG_RUNTIME_DIR="}.append(sway->runtime_.string()),
+         std::string{"HOME="}.append(sway->runtime_.string()), "WLR_BACKENDS=headless",
+         "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
+    if (!sway->compositor_) {
+        return nullptr;
+    }
+    const std::filesystem::path socket = sway->runtime_ / "wayland-1";
+    if (!wait_until(
+            [&] { return !sway->compositor_->running() || std::filesystem::exists(socket); },
+            patience(15)) ||
+        !sway->compositor_->running()) {
+        error = "sway did not come up";
+        return nullptr;
+    }
+    // The output is ready once it can be copied.
+    std::string grab_error;
+    if (!wait_until([&] { return sway->grab(grab_error).has_value(); }, patience(10))) {
+        error = std::string{"the output of sway cannot be copied: "}.append(grab_error);
+        return nullptr;
+    }
+    return sway;
+}
+
+PrivateSway::~PrivateSway() {
+    compositor_.reset();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+std::vector<std::string> PrivateSway::client_variables() const {
+    return {std::string{"WAYLAND_DISPLAY="}.append((runtime_ / "wayland-1").string()),
+            std::string{"XDG_RUNTIME_DIR="}.append(runtime_.string())};
+}
+
+bool PrivateSway::run(const std::vector<std::string>& arguments, std::string& error) {
+    auto helper = HelperProcess::start(arguments, "", error, client_variables());
+    if (!helper) {
+        return false;
+    }
+    if (!wait_until([&] { return !helper->running(); }, patience(10))) {
+        error = arguments.at(0) + " did not end";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<HelperProcess> PrivateSway::lasting_keyboard(std::string& error) {
+    return HelperProcess::start({"wtype", "-s", "3600000"}, "", error, client_variables());
+}
+
+bool PrivateSway::type(const std::string& text, std::string& error) {
+    // The keyboard is given a moment on the seat before its first key and after its last, as a
+    // keyboard that a user plugs in has: a key sent with the keyboard's creation, or just
+    // before it goes, may reach the seat before the keyboard does, or after it has gone.
+    std::vector<std::string> command = {"wtype", "-d", "15", "-s", "150"};
+    std::string run_of_text;
+    const auto flush = [&] {
+        // A run of text is an argument of its own; none of the tests' starts with '-'.
+        if (!run_of_text.empty()) {
+            command.push_back(run_of_text);
+            run_of_text.clear();
+        }
+    };
+    for (const char c : text) {
+        if (c == '\r') {
+            flush();
+            command.insert(command.end(), {"-k", "Return"});
+        } else {
+            run_of_text.push_back(c);
+        }
+    }
+    flush();
+    command.insert(command.end(), {"-s", "150"});
+    return run(command, error);
+}
+
+std::optional<Shot> PrivateSway::grab(std::string& error) {
+    const std::filesystem::path file = folder_ / "output.ppm";
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (!run({"grim", "-t", "ppm", file.string()}, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto shot = parse_ppm(bytes);
+    if (!shot) {
+        error = "grim wrote no picture";
+    }
+    return shot;
+}
+
+std::optional<Shot> PrivateSway::grab_window(std::string& error) {
+    const auto output = grab(error);
+    if (!output) {
+        return std::nullopt;
+    }
+    const Rgb background = output->at(0, 0);
+    int left = output->width;
+    int top = output->height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < output->height; ++y) {
+        for (int x = 0; x < output->width; ++x) {
+            if (!(output->at(x, y) == background)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        error = "no window on the output";
+        return std::nullopt;
+    }
+    Shot window{.width = right - left + 1, .height = bottom - top + 1};
+    window.pixels.reserve(static_cast<std::size_t>(window.width) * window.height);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            window.pixels.push_back(output->at(x, y));
+        }
+    }
+    return window;
+}
+
+}  // namespace e2e

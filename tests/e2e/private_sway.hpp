@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "private_x_server.hpp"
+#include "shot.hpp"
+
+namespace e2e {
+
+// A headless Wayland compositor of the test's own (sway, without input devices or Xwayland,
+// on one 1280x1024 output), where every window floats without a border. The compositor will
+// not run as root: under root it runs as the unprivileged user that install-deps.sh makes, in
+// a runtime folder that the user owns. Keys come through virtual keyboards (wtype), pictures
+// through the screen-copy protocol (grim).
+class PrivateSway {
+  public:
+    // Nothing when the compositor could not be started; `error` says why in one line.
+    static std::unique_ptr<PrivateSway> start(std::string& error);
+    ~PrivateSway();
+    PrivateSway(const PrivateSway&) = delete;
+    PrivateSway& operator=(const PrivateSway&) = delete;
+
+    // What a client needs to reach the compositor: its socket and runtime folder.
+    std::vector<std::string> client_variables() const;
+
+    // Runs `arguments` (wtype, grim) as a client to its end; false when it fails.
+    bool run(const std::vector<std::string>& arguments, std::string& error);
+    // A keyboard that stays on the seat until the object goes: a virtual keyboard that types
+    // nothing.
+    std::unique_ptr<HelperProcess> lasting_keyboard(std::string& error);
+    // Types `text` through a virtual keyboard that comes for it and goes; '\r' is Enter.
+    bool type(const std::string& text, std::string& error);
+
+    // The whole output.
+    std::optional<Shot> grab(std::string& error);
+    // The part of the output that differs from its background: the one window on it.
+    std::optional<Shot> grab_window(std::string& error);
+
+  private:
+    PrivateSway() = default;
+    std::filesystem::path folder_;
+    std::filesystem::path runtime_;
+    std::unique_ptr<HelperProcess> compositor_;
+};
+
+}  // namespace e2e
