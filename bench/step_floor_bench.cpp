@@ -34,7 +34,7 @@ using benchmarks::Step;
 using clock_type = std::chrono::steady_clock;
 
 // 20 cycles of the benchmarks' animation a round.
-constexpr std::uint64_t steps_per_round = 20 * benchmarks::points_per_cycle;
+constexpr std::uint64_t steps_per_round = std::uint64_t{20} * benchmarks::points_per_cycle;
 
 // One pixel write: the pixel's offset in the picture times 16, plus its colour.
 using Write = std::uint32_t;

@@ -9,6 +9,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace display {
 
@@ -99,7 +100,8 @@ std::unique_ptr<X11SharedImage> X11SharedImage::create(SDL_Window* window) {
     // Marked for removal at once: the segment goes with the last process that has it attached,
     // however this one ends.
     shmctl(c->segment.shmid, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void*>(-1)) {
+    // shmat's failure is the address -1.
+    if (reinterpret_cast<std::intptr_t>(address) == -1) {
         return nullptr;
     }
     c->segment.shmaddr = static_cast<char*>(address);
