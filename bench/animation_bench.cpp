@@ -3,7 +3,8 @@
 // primitives drawn with SDL2_gfx through SDL's software renderer on a surface of the picture's
 // size; its `ratio` counter is its time per step over the program's, measured in this same
 // run. The reference's primitives are recorded from the real animation, a cycle of steps
-// drawn once through a recording canvas, so that the two cannot drift apart.
+// drawn once through a recording canvas (bench/step_recording.hpp), so that the two cannot
+// drift apart.
 
 #include <SDL.h>
 #include <SDL2_gfxPrimitives.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/step_animation.hpp"
+#include "bench/step_recording.hpp"
 #include "display/palette.hpp"
 #include "display/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -63,61 +65,8 @@ void animation_step(benchmark::State& bench, float time_mode_on) {
 void BM_AnimationStepXy(benchmark::State& bench) { animation_step(bench, 0); }
 void BM_AnimationStepTime(benchmark::State& bench) { animation_step(bench, 1); }
 
-// A primitive as the animation drew it: a line, or a ring when `radius` is set.
-struct Primitive {
-    display::PointF from;
-    display::PointF to;
-    display::LineOptions options;
-    double x = 0;
-    double y = 0;
-    std::optional<double> radius;
-    int colour = 0;
-};
-using Step = std::vector<Primitive>;
-
-// Keeps what the animation draws, one list per step; a step ends at its key read.
-class Recording final : public simulator::Canvas {
-  public:
-    void draw_line(display::PointF from, display::PointF to,
-                   display::LineOptions options) override {
-        steps_.back().push_back({.from = from, .to = to, .options = options});
-    }
-    void draw_circle(double x, double y, double radius, int colour) override {
-        steps_.back().push_back({.x = x, .y = y, .radius = radius, .colour = colour});
-    }
-    void end_step() { steps_.emplace_back(); }
-
-    // The steps that reached their key read.
-    std::vector<Step> steps() const { return {steps_.begin(), steps_.end() - 1}; }
-
-  private:
-    std::vector<Step> steps_{1};
-};
-
-class RecordingPlatform final : public display::HeadlessPlatform {
-  public:
-    explicit RecordingPlatform(Recording& recording) : recording_(recording) {}
-    void yield() override {
-        HeadlessPlatform::yield();
-        recording_.end_step();
-    }
-
-  private:
-    Recording& recording_;
-};
-
-// The steps of the first cycle of an animation with the benchmarks' parameters, over the
-// front panel that gives the animation its constants.
-std::vector<Step> record_cycle(float time_mode_on) {
-    Recording recording;
-    RecordingPlatform platform(recording);
-    display::Runtime runtime(platform);
-    simulator::SimulatorState s;
-    benchmarks::prepare_step_animation(s, runtime, time_mode_on);
-    platform.press(display::key_for_character('q'), benchmarks::points_per_cycle - 1);
-    simulator::run_animation(s, runtime, recording);
-    return recording.steps();
-}
+using benchmarks::Primitive;
+using benchmarks::Step;
 
 // The reference: a program drawing the step with SDL2_gfx. It has no styled lines, so the
 // dotted ones are walked here and set pixel by pixel with its pixel call.
@@ -218,7 +167,7 @@ void gfx_reference(benchmark::State& bench, float time_mode_on) {
         bench.SkipWithError(SDL_GetError());
         return;
     }
-    const std::vector<Step> cycle = record_cycle(time_mode_on);
+    const std::vector<Step> cycle = benchmarks::record_cycle(time_mode_on);
     if (cycle.size() != benchmarks::points_per_cycle || !drawable(cycle)) {
         bench.SkipWithError("the recording is not a cycle of lines and rings");
         return;

@@ -20,6 +20,7 @@ void Runtime::open_screen() {
         return true;
     });
     foreground_ = 15;
+    background_.reset();
     grid_ = TextGrid{};
     platform_.open_window();
 }
@@ -39,6 +40,11 @@ void Runtime::set_colour(int foreground, int background) {
     }
     foreground_ = foreground;
     const Rgb entry = colour_set_entry(background);
+    // The animation sets the same colours at every step.
+    if (background_ == entry) {
+        return;
+    }
+    background_ = entry;
     screen_.modify([&](Picture& picture) {
         if (picture.palette[0] == entry) {
             return false;
@@ -57,18 +63,25 @@ void Runtime::clear_screen() {
     grid_.home();
 }
 
+namespace {
+
+// Caller has checked that `colour` is a palette index.
+bool draw_in(Picture& picture, const LineDrawing& line, int colour) {
+    const auto index = static_cast<std::uint8_t>(colour);
+    if (line.options.form == LineForm::FilledBox) {
+        return fill_box(picture, line.from, line.to, index);
+    }
+    return display::draw_line(picture, line.from, line.to, index, line.options.style);
+}
+
+}  // namespace
+
 void Runtime::draw_line(PointF from, PointF to, LineOptions options) {
     const int colour = options.colour.value_or(foreground_);
     if (!is_palette_index(colour)) {
         return;
     }
-    const auto index = static_cast<std::uint8_t>(colour);
-    screen_.modify([&](Picture& picture) {
-        if (options.form == LineForm::FilledBox) {
-            return fill_box(picture, from, to, index);
-        }
-        return display::draw_line(picture, from, to, index, options.style);
-    });
+    screen_.modify([&](Picture& picture) { return draw_in(picture, {from, to, options}, colour); });
 }
 
 void Runtime::draw_circle(double x, double y, double radius, int colour) {
@@ -77,6 +90,26 @@ void Runtime::draw_circle(double x, double y, double radius, int colour) {
     }
     screen_.modify([&](Picture& picture) {
         return display::draw_circle(picture, x, y, radius, static_cast<std::uint8_t>(colour));
+    });
+}
+
+void Runtime::draw_batch(std::span<const Drawing> drawings) {
+    const auto draw = [this](Picture& picture, const Drawing& drawing) {
+        if (const auto* line = std::get_if<LineDrawing>(&drawing)) {
+            const int colour = line->options.colour.value_or(foreground_);
+            return is_palette_index(colour) && draw_in(picture, *line, colour);
+        }
+        const auto& circle = std::get<CircleDrawing>(drawing);
+        return is_palette_index(circle.colour) &&
+               display::draw_circle(picture, circle.x, circle.y, circle.radius,
+                                    static_cast<std::uint8_t>(circle.colour));
+    };
+    screen_.modify([&](Picture& picture) {
+        bool changed = false;
+        for (const Drawing& drawing : drawings) {
+            changed |= draw(picture, drawing);
+        }
+        return changed;
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "display/keyboard_buffer.hpp"
 #include "display/line_entry.hpp"
@@ -23,6 +25,20 @@ struct LineOptions {
     // Solid when empty; only lines take a style.
     std::optional<std::uint16_t> style;
 };
+
+// The drawings of a batch (Runtime::draw_batch): a line, or a ring as draw_circle draws it.
+struct LineDrawing {
+    PointF from;
+    PointF to;
+    LineOptions options;
+};
+struct CircleDrawing {
+    double x = 0;
+    double y = 0;
+    double radius = 0;
+    int colour = 0;
+};
+using Drawing = std::variant<LineDrawing, CircleDrawing>;
 
 // What a line entry yields: `number` for a number entry, `text` for a text entry.
 struct EntryValue {
@@ -54,6 +70,10 @@ class Runtime {
     void set_colour(int foreground, int background);
     void clear_screen();
     void draw_line(PointF from, PointF to, LineOptions options = {});
+    // The same pixels as drawing each in turn, in one change of the picture: a frame shows
+    // all of them or none, and the picture's lock and change counter cost what one drawing
+    // call costs.
+    void draw_batch(std::span<const Drawing> drawings);
     void draw_circle(double x, double y, double radius, int colour);
 
     // Text and keyboard.
@@ -89,6 +109,9 @@ class Runtime {
     KeyboardBuffer keyboard_;
     TextGrid grid_;
     int foreground_ = 15;
+    // The background as set_colour last put it into the palette; only set_colour and
+    // open_screen change that entry, so an unchanged background needs no look under the lock.
+    std::optional<Rgb> background_;
 };
 
 }  // namespace display

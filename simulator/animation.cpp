@@ -58,22 +58,28 @@ void retire_beam_spot(const SimulatorState& s, Canvas& canvas) {
     canvas.draw_circle(beam_spot_x(s), beam_spot_y(s), 2, trace_green);
 }
 
-// One sample of both signals; names the stage to leave for, if a key asked for one.
+// One sample of both signals; names the stage to leave for, if a key asked for one. The marks
+// go to the canvas in one batch before each delay: what the picture shows while the delay
+// runs is the same, and the step costs about what its pixels cost.
 std::optional<Stage> animation_step(SimulatorState& s, Runtime& runtime, Canvas& canvas) {
+    BatchCanvas batch(canvas);
     s.plot_x = static_cast<float>(s.plot_x + plot_width / s.points_per_cycle);
     // The first step of a cycle has nothing to retire: the end of the previous cycle did it.
     if (s.phase != 0) {
-        retire_beam_spot(s, canvas);
+        retire_beam_spot(s, batch);
+        batch.flush();
     }
     busy_delay(s);
     set_text_colour(s, runtime, animation_text_colour);
     compute_sample(s);
-    draw_plot_highlight(s, canvas);
-    draw_beam_spot(s, canvas);
+    draw_plot_highlight(s, batch);
+    draw_beam_spot(s, batch);
     // Erasing on the plots cuts through their axes and grid, so both are drawn again.
-    redraw_plot_frame(s, canvas);
-    clean_up_plots(s, canvas);
+    redraw_plot_frame(s, batch);
+    clean_up_plots(s, batch);
+    batch.flush();
     busy_delay(s);
+    // The pause draws and then waits: straight on the canvas.
     return check_key(s, runtime, canvas);
 }
 

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "display/picture.hpp"
 #include "platform/sdl/sdl_error.hpp"
+#include "platform/sdl/x11_shared_image.hpp"
 
 namespace display {
 
@@ -31,7 +33,16 @@ PixelLayout layout_of(std::uint32_t format) {
     return layout;
 }
 
+// Whether the renderer SDL would pick for the window is its software one, which the shared
+// image takes the place of.
+bool software_rendering() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver == nullptr || SDL_strcasecmp(driver, "software") == 0;
+}
+
 }  // namespace
+
+SdlFrameTarget::SdlFrameTarget() = default;
 
 SdlFrameTarget::~SdlFrameTarget() {
     if (texture_ != nullptr) {
@@ -40,17 +51,40 @@ SdlFrameTarget::~SdlFrameTarget() {
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
     }
+    if (shared_surface_ != nullptr) {
+        SDL_FreeSurface(shared_surface_);
+    }
 }
 
 std::optional<std::string> SdlFrameTarget::create(SDL_Window* window) {
-    renderer_ = SDL_CreateRenderer(window, -1, 0);
+    window_ = window;
+    const std::uint32_t format = texture_format(window);
+    if (software_rendering() && SDL_GetWindowPixelFormat(window) == format) {
+        shared_ = X11SharedImage::create(window);
+    }
+    if (shared_) {
+        shared_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+            shared_->pixels(), shared_->size().width, shared_->size().height, 32, shared_->pitch(),
+            format);
+        renderer_ =
+            shared_surface_ != nullptr ? SDL_CreateSoftwareRenderer(shared_surface_) : nullptr;
+        if (renderer_ == nullptr) {
+            if (shared_surface_ != nullptr) {
+                SDL_FreeSurface(shared_surface_);
+                shared_surface_ = nullptr;
+            }
+            shared_.reset();
+        }
+    }
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window, -1, 0);
+    }
     if (renderer_ == nullptr) {
         return sdl_failure("SDL_CreateRenderer");
     }
     // The texture takes its filtering from this hint when it is made; `show` sets it from then
     // on.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    const std::uint32_t format = texture_format(window);
     texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, picture_width,
                                  picture_height);
     if (texture_ == nullptr) {
@@ -74,6 +108,12 @@ void SdlFrameTarget::end_upload() { SDL_UnlockTexture(texture_); }
 
 Size SdlFrameTarget::drawing_area() {
     Size size;
+    if (shared_) {
+        // A window larger than the screen shows the picture within the screen's size.
+        SDL_GetWindowSize(window_, &size.width, &size.height);
+        return {std::min(size.width, shared_->size().width),
+                std::min(size.height, shared_->size().height)};
+    }
     SDL_GetRendererOutputSize(renderer_, &size.width, &size.height);
     return size;
 }
@@ -89,9 +129,21 @@ void SdlFrameTarget::show(const Rect& area, Scaling scaling) {
     }
     const SDL_Rect target{area.x, area.y, area.width, area.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!shared_) {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // Black around the picture, as the clear gives a window of this size; the image beyond it
+    // is never shown.
+    const Size drawn = drawing_area();
+    const SDL_Rect whole{0, 0, drawn.width, drawn.height};
+    shared_->finish_put();
+    SDL_RenderFillRect(renderer_, &whole);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderFlush(renderer_);
+    shared_->put(drawn);
 }
 
 }  // namespace display

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,15 +9,22 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace display {
 
+class X11SharedImage;
+
 // The presenter's frames in an SDL window: a streaming texture of the picture's size in a
-// 32-bit format of the window's, the renderer that shows it, and nothing else. Main thread only.
+// 32-bit format of the window's, and SDL's software renderer that scales it into the window.
+// On X11 the renderer draws into an image that the server shares with the program, put into
+// the window without waiting for the server (X11SharedImage); elsewhere, or when the server
+// cannot share memory or SDL_RENDER_DRIVER asks for another renderer, SDL presents. Main thread
+// only.
 class SdlFrameTarget final : public FrameTarget {
   public:
-    SdlFrameTarget() = default;
+    SdlFrameTarget();
     ~SdlFrameTarget() override;
     SdlFrameTarget(const SdlFrameTarget&) = delete;
     SdlFrameTarget& operator=(const SdlFrameTarget&) = delete;
@@ -33,6 +41,10 @@ class SdlFrameTarget final : public FrameTarget {
     void show(const Rect& area, Scaling scaling) override;
 
   private:
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<X11SharedImage> shared_;
+    // The shared image as SDL's software renderer draws into it.
+    SDL_Surface* shared_surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     PixelLayout layout_;
