@@ -69,11 +69,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The Wayland tests' compositor will not run as root; under root it runs as this user.
-if [ "${1:-run}" = test ] && ! getent passwd osc-compositor >/dev/null; then
+# The Wayland tests' compositor will not run as root: tests run by root run it as this user,
+# anyone else's as themselves.
+if [ "$set_name" = test ] && [ "$(id -u)" -eq 0 ] && ! getent passwd osc-compositor >/dev/null; then
     echo "Making the user osc-compositor"
-    "${as_root[@]}" useradd --system --no-create-home --home-dir /nonexistent \
-        --shell /usr/sbin/nologin osc-compositor
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+        osc-compositor
 fi
 
 # Generated once; `locale -a` lists it as sr_RS.utf8.
