@@ -1,6 +1,6 @@
 // The page's side of the browser backend: what display/web_dom.hpp declares. Called on the
-// page's main thread only. The page (index.html) holds a canvas with the id "picture" and the
-// ended notice with the id "notice".
+// page's main thread only. The page (index.html) holds a canvas with the id "picture", the
+// ended notice with the id "notice" and the line shown while the program loads, "loading".
 
 mergeInto(LibraryManager.library, {
   $webPage: {
@@ -14,6 +14,13 @@ mergeInto(LibraryManager.library, {
       }
       return webPage.canvas;
     },
+    // The picture shows: the line saying that the program loads goes.
+    loaded: function() {
+      var loading = document.getElementById('loading');
+      if (loading) {
+        loading.hidden = true;
+      }
+    },
   },
 
   web_page_put_pixels__deps: ['$webPage'],
@@ -22,8 +29,7 @@ mergeInto(LibraryManager.library, {
       webPage.context = webPage.canvasElement().getContext('2d', {alpha: false});
       webPage.frame = webPage.context.createImageData(width, height);
     }
-    // The program's memory is shared with its threads, and an image takes no view of shared
-    // memory: the pixels are copied into the image's own.
+    // The image keeps pixels of its own: the program's memory is never handed to the canvas.
     webPage.frame.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
     webPage.context.putImageData(webPage.frame, 0, 0);
   },
@@ -42,6 +48,7 @@ mergeInto(LibraryManager.library, {
     style.height = height + 'px';
     style.imageRendering = smooth ? 'auto' : 'pixelated';
     style.visibility = 'visible';
+    webPage.loaded();
     var notice = document.getElementById('notice');
     notice.style.top = (y + height) + 'px';
   },

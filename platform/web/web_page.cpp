@@ -1,11 +1,9 @@
 #include "platform/web/web_page.hpp"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
-#include <emscripten/threading.h>
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -16,13 +14,6 @@
 namespace display {
 
 namespace {
-
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-                  std::atomic<std::uint32_t>::is_always_lock_free,
-              "the doorbell must be a plain 32-bit word for the futex");
-
-// A futex word that nothing ever changes: the ended simulator sleeps on it for good.
-std::atomic<std::uint32_t> never_rung{0};
 
 // Each registration is made once, so a failure is logged once without a flag of its own.
 void log_failure(const char* call, EMSCRIPTEN_RESULT result) {
@@ -77,11 +68,7 @@ struct WebPageEvents {
         self->turn();
     }
 
-    // The queue of calls to the main thread carries its argument as an int.
-    static void woken(int page) {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer came as an int, unchanged.
-        reinterpret_cast<WebPage*>(static_cast<std::intptr_t>(page))->woken();
-    }
+    static void woken(void* page) { static_cast<WebPage*>(page)->woken(); }
 };
 
 WebPage::WebPage() = default;
@@ -104,26 +91,21 @@ LoopEnd WebPage::run() {
     return LoopEnd::lives_on();
 }
 
-// Simulator thread.
+// The simulator's side.
 
 void WebPage::wake() {
-    if (wake_queued_.exchange(true, std::memory_order_acq_rel)) {
+    if (std::exchange(wake_queued_, true)) {
         return;
     }
-    emscripten_async_run_in_main_runtime_thread(
-        EM_FUNC_SIG_VI, &WebPageEvents::woken,
-        static_cast<int>(reinterpret_cast<std::intptr_t>(this)));
+    // A task of its own: the simulator may be anywhere in its flow, the mailbox half filled.
+    emscripten_async_call(&WebPageEvents::woken, this, 0);
 }
 
 template <class Done>
 void WebPage::sleep_until(Done&& done) {
-    for (;;) {
-        // Read before the check, so that a ring after the check ends the wait at once.
-        const std::uint32_t rung = doorbell_.load(std::memory_order_acquire);
-        if (done()) {
-            return;
-        }
-        emscripten_futex_wait(&doorbell_, rung, INFINITY);
+    // One thread: nothing can ring between the check and the wait.
+    while (!done()) {
+        turns_.wait_for_ring();
     }
 }
 
@@ -137,15 +119,15 @@ void WebPage::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) {
 
 void WebPage::sleep_for_good() {
     for (;;) {
-        emscripten_futex_wait(&never_rung, 0, INFINITY);
+        web_turns_sleep_for_good();
     }
 }
 
-// Main thread.
+// Callbacks of the page's events.
 
 void WebPage::woken() {
     // Cleared before the requests are taken: a request left after this queues a new call.
-    wake_queued_.store(false, std::memory_order_release);
+    wake_queued_ = false;
     carry_out(take_requests());
     turn();
 }
@@ -159,7 +141,7 @@ void WebPage::carry_out(const WindowRequests& requests) {
         presenter().set_target(*frame_target_, WebFrameTarget::layout);
         fit_to_page();
         window_opened();
-        ring();
+        web_turns_ring();
     }
     if (requests.end_status && !ended_) {
         ended_ = true;
@@ -215,14 +197,9 @@ bool WebPage::key_down(const DomKeyEvent& event, bool repeat) {
     }
     if (down.key) {
         keyboard().push(*down.key);
-        ring();
+        web_turns_ring();
     }
     return true;
-}
-
-void WebPage::ring() {
-    doorbell_.fetch_add(1, std::memory_order_acq_rel);
-    emscripten_futex_wake(&doorbell_, INT_MAX);
 }
 
 }  // namespace display
