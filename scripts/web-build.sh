@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program as a web page with Debian's Emscripten: installs what is missing, then
-# puts the page in build-web/ (index.html, oscilloscope.js, oscilloscope.wasm and
-# oscilloscope.worker.js), with its build trees in build-web/cmake and build-web/host.
+# puts the page in build-web/ (index.html and oscilloscope.js, which holds the program, and
+# the two in one file, oscilloscope.html), with its build trees in build-web/cmake and
+# build-web/host.
 # Arguments go to the configuration, e.g. -DOSC_BUILD_BENCH=ON for the page's benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,4 +21,5 @@ emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DOSC_WERROR
     -DOSC_BUILD_TESTS=OFF -DOSC_WEB_OUTPUT_DIR="$root/$out" \
     -DOSC_HOST_FONT_EMBED="$root/$out/host/font_embed" "$@" >/dev/null
 cmake --build "$out/cmake" -j"$jobs"
-echo "The page is in $out/; bash scripts/web-serve.sh serves it."
+echo "The page is in $out/: $out/oscilloscope.html opens alone, with no server;" \
+    "bash scripts/web-serve.sh serves $out/index.html."

@@ -17,7 +17,8 @@ struct WebPageEvents;
 // The browser platform: the page's canvas, its key, resize and full-screen events. The page
 // gives the program one thread, the browser's main thread, which must never block: it runs
 // `run`, which only listens to the page's events and returns, then the simulator, whose every
-// sleep, wait and yield hands the thread back to the browser's event loop (WebTurns). The
+// sleep and wait, and its yield once a slice is over, hand the thread back to the browser's
+// event loop (WebTurns). The
 // page's callbacks run meanwhile: the presenter's timers among them, and the requests that the
 // simulator's calls leave in the mailbox, carried out in a task of their own.
 class WebPage final : public MailboxPlatform {
