@@ -14,8 +14,9 @@
 // firefox and webkit (all three unless named; WebKit needs an X server in DISPLAY). A browser
 // that cannot start fails the run, and so does any failing check.
 
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { readFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { pictureHeight, pictureWidth, sleep } from './devtools.mjs';
 import { engines } from './engines.mjs';
 import {
@@ -36,6 +37,9 @@ for (const name of chosen) {
     process.exit(2);
   }
 }
+
+const icon = readFileSync(join(dirname(fileURLToPath(import.meta.url)),
+                               '../../data/rs.osciloskop.Oscilloscope.svg'), 'utf8');
 
 // The engine's page that the checks drive now.
 let page;
@@ -120,6 +124,13 @@ const checks = [
         fail(`the page is ${isolated ? '' : 'not '}cross-origin isolated`);
       }
       await firstScreen('the first screen');
+      // Beside the one file on disk there is no other file: its icon is inside it.
+      const link = await page.evaluate(`document.querySelector('link[rel="icon"]')?.href ?? ''`);
+      const inside = 'data:image/svg+xml,';
+      if (way.oneFile && (!link.startsWith(inside) ||
+                          decodeURIComponent(link.slice(inside.length)) !== icon)) {
+        fail(`the one file's icon is not the program's, inside it: ${link.slice(0, 80)}`);
+      }
     }],
 
   ['the program takes its keys from the browser and leaves the browser its shortcuts', async () => {
@@ -245,7 +256,7 @@ const ways = [
   { name: 'served isolated', url: isolated.url, isolated: true },
   { name: 'index.html from disk', url: pathToFileURL(join(root, 'index.html')).href, isolated: false },
   { name: 'the one file from disk', url: pathToFileURL(join(root, 'oscilloscope.html')).href,
-    isolated: false },
+    isolated: false, oneFile: true },
 ];
 
 let status = 0;
