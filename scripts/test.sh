@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the unit and flow tests, the
 # end-to-end tests of the real program, each on an X server of its own, the same again under
 # the address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs, a short run
-# of every benchmark, the web page in a headless browser, and the README's commands on a fresh
+# of every benchmark, the web page in three browser engines, and the README's commands on a fresh
 # minimal Debian 12. Any failure, sanitizer report, benchmark error or test that reports itself
 # skipped fails the run, and so does a stage that finds nothing to check.
 #

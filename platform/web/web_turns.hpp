@@ -4,8 +4,9 @@
 // it and, at each of its waits, gives it back to the browser's event loop: Asyncify unwinds
 // the simulator's stack into memory and rewinds it when the wait ends, so the simulator's
 // blocking code stays as it is. While a wait lasts, the page's events and timers run. Written
-// in the page's script language (turns.js) apart from the slices; for the simulator's side
-// only: none of these may be called from a callback of the page's events.
+// in the page's script language (turns.js) apart from the slices and the page's visibility;
+// for the simulator's side only, but for the ring and `set_hidden`: none of the others may be
+// called from a callback of the page's events.
 extern "C" {
 
 // Gives the event loop one turn: the events and timers due run, then the simulator goes on.

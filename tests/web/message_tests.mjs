@@ -22,26 +22,39 @@ function fail(message) {
   throw new CheckFailed(message);
 }
 
-// What the page's lines say now: '' for one that is hidden.
+// What the page's lines say now: '' for one that is hidden or not yet there, as in a page
+// that the browser has only partly received.
 function lines(page) {
   return page.evaluate(`(() => {
-    const text = (id) => document.getElementById(id).hidden ? ''
-                                                            : document.getElementById(id).textContent;
+    const text = (id) => {
+      const line = document.getElementById(id);
+      return !line || line.hidden ? '' : line.textContent;
+    };
+    const picture = document.getElementById('picture');
     return { loading: text('loading'), problem: text('problem'),
-             picture: getComputedStyle(document.getElementById('picture')).visibility };
+             picture: picture ? getComputedStyle(picture).visibility : 'not there' };
   })()`);
 }
 
+// Waits until what the page says is `wanted`. A page that is still loading may replace its
+// document between two looks, which ends a look with an error: the next look tells.
 async function says(page, what, wanted) {
   const until = Date.now() + patienceMs;
   let now;
-  while (!wanted(now = await lines(page))) {
+  for (;;) {
+    try {
+      now = await lines(page);
+      if (wanted(now)) {
+        return now;
+      }
+    } catch (error) {
+      now = error.message;
+    }
     if (Date.now() > until) {
       fail(`${what}: the page says ${JSON.stringify(now)}`);
     }
     await sleep(50);
   }
-  return now;
 }
 
 const checks = [
