@@ -1,8 +1,9 @@
 // One animation step at delay 0 in each mode, drawn into the headless picture: the cost of the
 // drawing alone, as bench/animation_bench.cpp measures it, but in a plain program that builds
 // natively and for a web page alike, so that scripts/web-bench.sh can set the page's rate
-// beside the native one of the same run. `step_rate [STEPS [ROUNDS]]` prints, for each mode,
-// the nanoseconds of a step in the fastest of ROUNDS runs of STEPS steps.
+// beside the native one of the same run. In a page it runs on the page's one thread and gives
+// the page's event loop its turns as the page's simulator does. `step_rate [STEPS [ROUNDS]]`
+// prints, for each mode, the nanoseconds of a step in the fastest of ROUNDS runs of STEPS steps.
 
 #include <algorithm>
 #include <chrono>
@@ -15,12 +16,30 @@
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/state.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_turns.hpp"
+#endif
 
 namespace {
 
+class StepPlatform final : public display::HeadlessPlatform {
+  public:
+    void yield() override {
+        HeadlessPlatform::yield();
+#ifdef __EMSCRIPTEN__
+        turns_.yield();
+#endif
+    }
+
+  private:
+#ifdef __EMSCRIPTEN__
+    display::WebTurns turns_;
+#endif
+};
+
 // Nanoseconds per step over `steps` steps.
 double step_ns(float time_mode_on, std::uint64_t steps) {
-    display::HeadlessPlatform platform;
+    StepPlatform platform;
     display::Runtime runtime(platform);
     simulator::SimulatorState s;
     benchmarks::prepare_step_animation(s, runtime, time_mode_on);
@@ -60,5 +79,7 @@ int main(int argc, char** argv) {
         }
         std::printf("step %s %.1f ns\n", mode.name, best);
     }
-    return 0;
+    // In a page, a main that has given the event loop turns returns to nobody; exit reports
+    // the end to the page.
+    std::exit(0);
 }

@@ -5,8 +5,10 @@
 //
 // URL serves the page built with -DOSC_BUILD_BENCH=ON (scripts/web-bench.sh does all of it),
 // STEP_RATE is bench/step_rate.cpp built natively. It prints:
-// - one animation step at delay 0 in each mode, natively and in the page (the same program on a
-//   thread of the page), and the page's rate as a share of the native one;
+// - one animation step at delay 0 in each mode, natively and in the page (the same program on
+//   the page's thread, giving the page's event loop its turns as the page's simulator does),
+//   and the page's rate as a share of the native one; OSC_BENCH_COMPARE=NAME=PATH sets the
+//   benchmark page that another build put at PATH under URL beside it, named NAME;
 // - for the page itself, in each state it rests in and while it animates at delay 0: the
 //   processor time of the page's main thread (the task time the browser counts for it) and of
 //   the page's whole renderer process (its main thread, the simulator's thread and the
@@ -39,7 +41,7 @@ function parseSteps(text) {
   return figures;
 }
 
-async function pageSteps(browser) {
+async function pageSteps(browser, path = 'bench/') {
   const page = await browser.newPage();
   let output = '';
   const done = new Promise((resolve, reject) => {
@@ -53,7 +55,7 @@ async function pageSteps(browser) {
     });
     page.on('Runtime.exceptionThrown', (e) => reject(new Error(e.exceptionDetails.text)));
   });
-  await page.navigate(`${url}bench/?args=${steps}+${rounds}`);
+  await page.navigate(`${url}${path}?args=${steps}+${rounds}`);
   await Promise.race([done, sleep(patienceMs * 5).then(() => {
     throw new Error('the page\'s benchmark did not end');
   })]);
@@ -125,11 +127,18 @@ const native = parseSteps(execFileSync(stepRate, [String(steps), String(rounds)]
 const browser = await launchChromium();
 try {
   const inPage = await pageSteps(browser);
+  // Another build of the benchmark page under the served folder, to set beside this one.
+  const [compareName, comparePath] = (process.env.OSC_BENCH_COMPARE || '').split('=');
+  const compared = comparePath ? await pageSteps(browser, comparePath) : null;
   console.log(`One animation step at delay 0 (fastest of ${rounds} runs of ${steps} steps):`);
   for (const name of ['x-y', 'time']) {
     console.log(`  ${name.padEnd(5)} native ${native[name].toFixed(1)} ns, page ` +
                 `${inPage[name].toFixed(1)} ns: the page at ` +
                 `${(100 * native[name] / inPage[name]).toFixed(0)}% of the native rate`);
+    if (compared) {
+      console.log(`  ${''.padEnd(5)} ${compareName} ${compared[name].toFixed(1)} ns: at ` +
+                  `${(100 * native[name] / compared[name]).toFixed(0)}% of the native rate`);
+    }
   }
 
   console.log(`The page, over ${restSeconds} s in each state (shares of one core):`);

@@ -26,19 +26,35 @@ struct LoopEnd {
     static LoopEnd lives_on() { return {Kind::LivesOn, 0, {}}; }
 };
 
+// Where the simulator runs, beside the window system's loop on the main thread.
+enum class SimulatorThread {
+    // A thread of its own (the desktop, a page that shares memory between threads).
+    Own,
+    // The main thread itself, for a window system that gives the program one thread (a page):
+    // the simulator's waits and its yield hand the thread back to the window system's loop,
+    // which resumes the simulator when the wait is over.
+    Main,
+};
+
 // What a platform gives the program: a window system's window, its keys and its clock. A
-// platform has two halves on two threads.
+// platform has two halves: the window side on the main thread, and the simulator's side on the
+// thread that `simulator_thread` names.
 //
 // The main thread, which owns the window system, calls in this order, once each:
 //   1. `initialise`, which connects to the window system;
 //   2. `attach`, from the constructor of the Runtime built on the platform, before the
-//      simulator's thread starts;
-//   3. `run`, once the simulator's thread runs: the window system's loop, which presents the
-//      screen and turns the window's key events into keys of the buffer.
+//      simulator starts;
+//   3. `run`: the window system's loop, which presents the screen and turns the window's key
+//      events into keys of the buffer. With a simulator on a thread of its own it is called once
+//      that thread runs. With the simulator on the main thread, `run` only listens to the
+//      window system's events and returns `LoopEnd::lives_on()` (or fails); the simulator then
+//      starts on the main thread, and the loop's callbacks run whenever it waits or yields.
 //
-// The simulator's thread, through its Runtime, makes every other call. None of them may wait
-// for the main thread, except the two waits that say so: a platform leaves the window work
-// they ask for to its main thread and returns.
+// The simulator, through its Runtime, makes every other call. None of them may wait for the
+// window side, except the two waits that say so: a platform leaves the window work they ask
+// for to its window side and returns. With the simulator on the main thread, every sleep,
+// wait and yield gives the window system's loop its turn, and none of them may be called from
+// the loop's callbacks.
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -50,8 +66,9 @@ class Platform {
     virtual void attach(Screen& screen, KeyboardBuffer& keyboard) = 0;
     // Main thread: until the program ends, or its window cannot be made.
     virtual LoopEnd run() = 0;
+    virtual SimulatorThread simulator_thread() const { return SimulatorThread::Own; }
 
-    // Simulator thread from here on.
+    // The simulator's side from here on.
 
     // Asks for the window with its 640x380 drawing area; it appears asynchronously.
     virtual void open_window() = 0;

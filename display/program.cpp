@@ -22,10 +22,18 @@ int run_program(Platform& platform, void (*simulate)(Runtime& runtime)) {
     // It outlives this call: the simulator's thread, and a page's events after main has
     // returned, use it until the process ends.
     static Runtime runtime(platform);
-    std::thread([simulate] { simulate(runtime); }).detach();
+    const bool own_thread = platform.simulator_thread() == SimulatorThread::Own;
+    if (own_thread) {
+        std::thread([simulate] { simulate(runtime); }).detach();
+    }
 
     const LoopEnd end = platform.run();
     if (end.kind == LoopEnd::Kind::LivesOn) {
+        if (!own_thread) {
+            // Returns only when the simulator does, which ends the program through the
+            // platform; meanwhile its waits give the thread to the window system's loop.
+            simulate(runtime);
+        }
         return 0;
     }
     const int status = end.kind == LoopEnd::Kind::Failed ? failed(end.error) : end.status;

@@ -7,8 +7,8 @@
 #      starts on this machine's side: it holds only when a window shows the program's first
 #      screen, as CHECKER (tests/e2e/first_screen_check) reads it from this side, so the root
 #      needs neither an X server nor the checker;
-#   2. the plain build, the installation and the Debian package, line by line as the README
-#      prints them.
+#   2. the plain build, the installation, the Debian package and the web page with its one file,
+#      line by line as the README prints them.
 # Then the check's own test: the run command again in another fresh root, with one package of
 # the run list of scripts/install-deps.sh left out (OSC_DEPS_LEAVE_OUT, which install-deps.sh
 # honours). No window may appear then; if one did, the check could not notice a missing install
@@ -46,6 +46,7 @@ readme_build_commands=(
     "cmake --install build"
     "bash scripts/install-deps.sh package"
     "cd build && cpack -G DEB"
+    "bash scripts/web-build.sh"
 )
 
 say() { printf 'fresh-root: %s\n' "$*"; }
@@ -145,6 +146,10 @@ inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS DROP
     [ -x "$r/usr/local/bin/oscilloscope" ] || { say "cmake --install installed no program"; return 1; }
     compgen -G "$r/root/project/build/oscilloscope_*.deb" >/dev/null ||
         { say "cpack made no Debian package"; return 1; }
+    local file
+    for file in index.html icon.svg oscilloscope.js oscilloscope.html; do
+        [ -s "$r/root/project/build-web/$file" ] || { say "the web build made no $file"; return 1; }
+    done
 }
 
 if [ "${1:-}" = __inside ]; then

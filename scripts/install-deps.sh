@@ -14,13 +14,13 @@ run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev consol
 # cpack's Debian generator computes the dependencies with dpkg-shlibdeps and finds the binaries
 # with file.
 package_packages=("${run_packages[@]}" dpkg-dev file)
-# The web page's tests run in Chromium; the static checks read the browser backend with
-# Emscripten's headers; python3 reads ctest's reports; debootstrap makes the fresh root of the
-# fresh-root stage.
+# The web page's tests run in Chromium, Firefox and WebKit (its MiniBrowser through
+# WebKitWebDriver); the static checks read the browser backend with Emscripten's headers;
+# python3 reads ctest's reports; debootstrap makes the fresh root of the fresh-root stage.
 test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
     xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy python3
     xdotool x11-apps openbox x11-xkb-utils xkb-data desktop-file-utils appstream
-    locales chromium emscripten lintian debootstrap
+    locales chromium firefox-esr webkit2gtk-driver emscripten lintian debootstrap
     # The Wayland tests' compositor, its keyboard and its camera.
     sway wtype grim)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built

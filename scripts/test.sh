@@ -2,9 +2,9 @@
 # Installs what is missing, builds, and runs every test: the unit and flow tests, the
 # end-to-end tests of the real program, each on an X server of its own, the same again under
 # the address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs, a short run
-# of every benchmark, the web page in a headless browser, and the README's commands on a fresh
-# minimal Debian 12. Any failure, sanitizer report, benchmark error or test that reports itself
-# skipped fails the run, and so does a stage that finds nothing to check.
+# of every benchmark, the web page in three browser engines, and the README's commands on a
+# fresh minimal Debian 12. Any failure, sanitizer report, benchmark error or test that reports
+# itself skipped fails the run, and so does a stage that finds nothing to check.
 #
 # Each build is a CMake preset with a binary folder of its own (CMakePresets.json); a stage runs
 # its preset's workflow and adds what CMake cannot do: the static checks, the fuzzing runs, the

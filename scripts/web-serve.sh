@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Serves the web page built by scripts/web-build.sh on this machine only, with the two headers
-# that isolate the page from other sites' pages, without which a browser gives it no threads.
-# Prints the address to open. Usage: web-serve.sh [DIR [PORT]]; DIR defaults to build-web,
-# PORT to 8000, and 0 takes any free port. Installs python3 when it is missing.
+# Serves the web page built by scripts/web-build.sh on this machine only. The page needs no
+# special headers; this server sends the two that isolate a page from other sites' pages, as a
+# careful host may, and the page runs the same with them. Prints the address to open.
+# Usage: web-serve.sh [DIR [PORT]]; DIR defaults to build-web, PORT to 8000, and 0 takes any
+# free port. Installs python3 when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,7 +1,8 @@
 // The page's side of the browser backend: what display/web_dom.hpp declares. Called on the
 // page's main thread only. The page (index.html) holds a canvas with the id "picture", the
-// ended notice with the id "notice", the on-screen keys with the id "keys" and the text for
-// assistive technology with the id "screen-text".
+// ended notice with the id "notice", the line shown while the program loads, "loading", the
+// on-screen keys with the id "keys" and the text for assistive technology with the id
+// "screen-text".
 
 mergeInto(LibraryManager.library, {
   $webPage: {
@@ -15,6 +16,13 @@ mergeInto(LibraryManager.library, {
       }
       return webPage.canvas;
     },
+    // The picture shows: the line saying that the program loads goes.
+    loaded: function() {
+      var loading = document.getElementById('loading');
+      if (loading) {
+        loading.hidden = true;
+      }
+    },
   },
 
   web_page_put_pixels__deps: ['$webPage'],
@@ -23,8 +31,7 @@ mergeInto(LibraryManager.library, {
       webPage.context = webPage.canvasElement().getContext('2d', {alpha: false});
       webPage.frame = webPage.context.createImageData(width, height);
     }
-    // The program's memory is shared with its threads, and an image takes no view of shared
-    // memory: the pixels are copied into the image's own.
+    // The image keeps pixels of its own: the program's memory is never handed to the canvas.
     webPage.frame.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
     webPage.context.putImageData(webPage.frame, 0, 0);
   },
@@ -43,6 +50,7 @@ mergeInto(LibraryManager.library, {
     style.height = height + 'px';
     style.imageRendering = smooth ? 'auto' : 'pixelated';
     style.visibility = 'visible';
+    webPage.loaded();
     var notice = document.getElementById('notice');
     notice.style.top = (y + height) + 'px';
   },
@@ -56,6 +64,11 @@ mergeInto(LibraryManager.library, {
       }
       return side === 'beside' ? keys.offsetWidth : keys.offsetHeight;
     },
+  },
+
+  web_page_keys_shown: function() {
+    var keys = document.getElementById('keys');
+    return keys && !keys.hidden ? 1 : 0;
   },
 
   web_page_area_width__deps: ['$webPageKeys'],
@@ -72,6 +85,17 @@ mergeInto(LibraryManager.library, {
 
   web_page_device_pixel_ratio: function() {
     return window.devicePixelRatio || 1;
+  },
+
+  web_page_watch_pixel_ratio: function() {
+    var watch = function() {
+      var ratio = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      ratio.addEventListener('change', function() {
+        watch();
+        window.dispatchEvent(new Event('resize'));
+      }, {once: true});
+    };
+    watch();
   },
 
   web_page_set_title: function(utf8) {

@@ -13,11 +13,16 @@ void web_page_put_pixels(const std::uint32_t* pixels, int width, int height);
 // filters a picture shown at another size than its own, else every pixel stays sharp.
 void web_page_place_picture(double x, double y, double width, double height, int smooth);
 // The part of the page the picture may take, in CSS pixels: the viewport less the line of the
-// ended notice when it shows.
+// ended notice and the on-screen keys where they show.
 double web_page_area_width();
 double web_page_area_height();
 double web_page_device_pixel_ratio();
+// From now on, a change of the device-pixel ratio alone (the window moved to a display of
+// other pixels) comes as a resize of the page, as a change of its size does.
+void web_page_watch_pixel_ratio();
 void web_page_set_title(const char* utf8);
+// Whether the on-screen keys show, on a device without a keyboard.
+int web_page_keys_shown();
 // Whether the page shows in full screen through the page's own request.
 int web_page_is_full_screen();
 // Asks for full screen, or leaves it; the answer comes as a full-screen change.

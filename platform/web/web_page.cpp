@@ -1,11 +1,9 @@
 #include "platform/web/web_page.hpp"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
-#include <emscripten/threading.h>
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -17,13 +15,6 @@
 namespace display {
 
 namespace {
-
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-                  std::atomic<std::uint32_t>::is_always_lock_free,
-              "the doorbell must be a plain 32-bit word for the futex");
-
-// A futex word that nothing ever changes: the ended simulator sleeps on it for good.
-std::atomic<std::uint32_t> never_rung{0};
 
 // Each registration is made once, so a failure is logged once without a flag of its own.
 void log_failure(const char* call, EMSCRIPTEN_RESULT result) {
@@ -73,7 +64,7 @@ struct WebPageEvents {
     }
 
     static EM_BOOL visibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* page) {
-        static_cast<WebPage*>(page)->visibility_.set_hidden(e->hidden != 0);
+        static_cast<WebPage*>(page)->turns_.set_hidden(e->hidden != 0);
         return EM_FALSE;
     }
 
@@ -83,11 +74,7 @@ struct WebPageEvents {
         self->turn();
     }
 
-    // The queue of calls to the main thread carries its argument as an int.
-    static void woken(int page) {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer came as an int, unchanged.
-        reinterpret_cast<WebPage*>(static_cast<std::intptr_t>(page))->woken();
-    }
+    static void woken(void* page) { static_cast<WebPage*>(page)->woken(); }
 };
 
 WebPage::WebPage() = default;
@@ -104,6 +91,7 @@ LoopEnd WebPage::run() {
                 emscripten_set_blur_callback(window, this, EM_TRUE, &E::blur));
     log_failure("emscripten_set_resize_callback",
                 emscripten_set_resize_callback(window, this, EM_FALSE, &E::resize));
+    web_page_watch_pixel_ratio();
     log_failure("emscripten_set_fullscreenchange_callback",
                 emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this,
                                                          EM_FALSE, &E::full_screen));
@@ -111,31 +99,26 @@ LoopEnd WebPage::run() {
                 emscripten_set_visibilitychange_callback(this, EM_FALSE, &E::visibility));
     EmscriptenVisibilityChangeEvent visible{};
     if (emscripten_get_visibility_status(&visible) == EMSCRIPTEN_RESULT_SUCCESS) {
-        visibility_.set_hidden(visible.hidden != 0);
+        turns_.set_hidden(visible.hidden != 0);
     }
     return LoopEnd::lives_on();
 }
 
-// Simulator thread.
+// The simulator's side.
 
 void WebPage::wake() {
-    if (wake_queued_.exchange(true, std::memory_order_acq_rel)) {
+    if (std::exchange(wake_queued_, true)) {
         return;
     }
-    emscripten_async_run_in_main_runtime_thread(
-        EM_FUNC_SIG_VI, &WebPageEvents::woken,
-        static_cast<int>(reinterpret_cast<std::intptr_t>(this)));
+    // A task of its own: the simulator may be anywhere in its flow, the mailbox half filled.
+    emscripten_async_call(&WebPageEvents::woken, this, 0);
 }
 
 template <class Done>
 void WebPage::sleep_until(Done&& done) {
-    for (;;) {
-        // Read before the check, so that a ring after the check ends the wait at once.
-        const std::uint32_t rung = doorbell_.load(std::memory_order_acquire);
-        if (done()) {
-            return;
-        }
-        emscripten_futex_wait(&doorbell_, rung, INFINITY);
+    // One thread: nothing can ring between the check and the wait.
+    while (!done()) {
+        turns_.wait_for_ring();
     }
 }
 
@@ -147,27 +130,17 @@ void WebPage::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) {
     sleep_until([&keys, seen] { return keys.presses() != seen; });
 }
 
-void WebPage::sleep_ms(int duration_ms) {
-    visibility_.wait_while_hidden();
-    Platform::sleep_ms(duration_ms);
-}
-
-void WebPage::yield() {
-    visibility_.wait_while_hidden();
-    Platform::yield();
-}
-
 void WebPage::sleep_for_good() {
     for (;;) {
-        emscripten_futex_wait(&never_rung, 0, INFINITY);
+        web_turns_sleep_for_good();
     }
 }
 
-// Main thread.
+// Callbacks of the page's events.
 
 void WebPage::woken() {
     // Cleared before the requests are taken: a request left after this queues a new call.
-    wake_queued_.store(false, std::memory_order_release);
+    wake_queued_ = false;
     carry_out(take_requests());
     turn();
 }
@@ -181,7 +154,7 @@ void WebPage::carry_out(const WindowRequests& requests) {
         presenter().set_target(*frame_target_, WebFrameTarget::layout);
         fit_to_page();
         window_opened();
-        ring();
+        web_turns_ring();
     }
     if (requests.end_status && !ended_) {
         ended_ = true;
@@ -227,9 +200,11 @@ void WebPage::fit_to_page() {
     }
     // At its own size in the page's pixels where each is a whole number of the display's and the
     // page holds the picture, each picture pixel a sharp block; in full screen, as on the
-    // desktop, and at any other ratio, as large as it fits.
+    // desktop, at any other ratio, and beside the on-screen keys of a phone or a tablet, whose
+    // small screen the picture is to fill, as large as it fits.
     const int scale = whole_scale(web_page_device_pixel_ratio());
-    presenter().set_own_scale(web_page_is_full_screen() == 0 ? scale : 0);
+    const bool fills = web_page_is_full_screen() != 0 || web_page_keys_shown() != 0;
+    presenter().set_own_scale(fills ? 0 : scale);
     turn();
 }
 
@@ -252,14 +227,9 @@ bool WebPage::key_down(const DomKeyEvent& event, bool repeat) {
     }
     if (down.key) {
         keyboard().push(*down.key);
-        ring();
+        web_turns_ring();
     }
     return true;
-}
-
-void WebPage::ring() {
-    doorbell_.fetch_add(1, std::memory_order_acq_rel);
-    emscripten_futex_wake(&doorbell_, INT_MAX);
 }
 
 }  // namespace display

@@ -9,124 +9,32 @@
 // built natively, pictures of a failure go to ARTEFACTS; the first failure ends the run with
 // status 1.
 
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { encodePng, launchChromium, pictureHeight, pictureWidth, sleep } from './devtools.mjs';
+import { launchChromium, pictureWidth, sleep } from './devtools.mjs';
+import {
+  bottomRow, CheckFailed, crt, differences, fail, panel, patienceMs, pictureChecks, secondEntry,
+  whole, xyEntry,
+} from './picture_checks.mjs';
 
 const [url, referenceTool, artefacts] = process.argv.slice(2);
 if (!url || !referenceTool || !artefacts) {
   console.error('usage: everyone_tests.mjs URL REFERENCE_PICTURE ARTEFACTS');
   process.exit(2);
 }
-mkdirSync(artefacts, { recursive: true });
 const icon = readFileSync(join(dirname(fileURLToPath(import.meta.url)),
                                '../../data/rs.osciloskop.Oscilloscope.svg'));
 
-// Far longer than anything here takes: a bound on a hang, not on speed.
-const patienceMs = 30000;
-
-// The x-y entry of page_tests.mjs, typed at a keyboard.
-const xyEntry = 'g\r0\r.8\r0\r1\r0\r.8\r90\r2\r0\r100\r';
-// The same figure typed with every on-screen key: each digit, a point, both signs, the
-// exponent and Backspace.
+// The same figure as xyEntry, typed with every on-screen key: each digit, a point, both signs,
+// the exponent and Backspace.
 const touchEntry = 'g\r34567\b\b\b\b\b0\r.8\r-0\r1\r0\r.8\r9E+1\r2\r0\r100\r';
-const secondEntry = '0\r.5\r0\r1\r0\r.5\r0\r1\r0\r100\r';
-
-const whole = { x: 0, y: 0, width: pictureWidth, height: pictureHeight };
-const crt = { x: 25, y: 15, width: 311, height: 231 };
-const panel = { x: 0, y: 252, width: 380, height: 112 };
-const bottomRow = { x: 0, y: 364, width: pictureWidth, height: 14 };
-
-class CheckFailed extends Error {}
-function fail(message) {
-  throw new CheckFailed(message);
-}
-
-// The headless core after `items` (see reference_picture.cpp): its picture, how it stopped and
-// the text of its 27 rows.
-function reference(...items) {
-  const file = join(artefacts, 'reference.rgb');
-  const lines = execFileSync(referenceTool, [file, ...items], { encoding: 'utf8' }).split('\n');
-  return { rgb: readFileSync(file), outcome: lines[0], rows: lines.slice(2, 29) };
-}
-
-function differences(a, b, region) {
-  let count = 0;
-  let first = null;
-  for (let y = region.y; y < region.y + region.height; ++y) {
-    for (let x = region.x; x < region.x + region.width; ++x) {
-      const i = (y * pictureWidth + x) * 3;
-      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
-        first ??= `(${x},${y})`;
-        ++count;
-      }
-    }
-  }
-  return { count, first };
-}
-
-let saved = 0;
-function save(name, rgb) {
-  const file = join(artefacts, `${++saved}-${name}.png`);
-  writeFileSync(file, encodePng(rgb, pictureWidth, pictureHeight));
-  return file;
-}
 
 let browser;
 let page;
-
-async function canvas() {
-  return (await page.canvasPixels()).rgb;
-}
-
-// Waits until the canvas shows `wanted` in `region`.
-async function shows(what, wanted, region = whole) {
-  const until = Date.now() + patienceMs;
-  for (;;) {
-    const rgb = await canvas();
-    const diff = differences(rgb, wanted, region);
-    if (diff.count === 0) {
-      return rgb;
-    }
-    if (Date.now() > until) {
-      fail(`${what}: ${diff.count} pixels differ from the headless core's, the first at ` +
-           `${diff.first}; the page: ${save('page', rgb)}, the core: ${save('core', wanted)}`);
-    }
-    await sleep(100);
-  }
-}
-
-async function moves(what, before, region) {
-  const until = Date.now() + patienceMs;
-  for (;;) {
-    const rgb = await canvas();
-    if (differences(rgb, before, region).count > 0) {
-      return rgb;
-    }
-    if (Date.now() > until) {
-      fail(`${what}: the picture stands still: ${save('still', rgb)}`);
-    }
-    await sleep(100);
-  }
-}
-
-async function settles(what, stillMs) {
-  const until = Date.now() + patienceMs;
-  let last = await canvas();
-  for (;;) {
-    await sleep(stillMs);
-    const rgb = await canvas();
-    if (differences(rgb, last, whole).count === 0) {
-      return rgb;
-    }
-    if (Date.now() > until) {
-      fail(`${what}: the picture keeps changing: ${save('changing', rgb)}`);
-    }
-    last = rgb;
-  }
-}
+const { reference, save, canvas, shows, moves, settles } = pictureChecks({
+  referenceTool, artefacts, canvasPixels: () => page.canvasPixels(),
+});
 
 // A fresh page in the browser with the given screen, touch or not, at the page's address.
 async function openPage({ width, height, ratio = 1, touch = false }) {
@@ -363,7 +271,7 @@ async function endedNotice() {
     await sleep(50);
   }
   const { nodes } = await page.send('Accessibility.getFullAXTree');
-  const alert = nodes.find((n) => n.role?.value === 'alert');
+  const alert = nodes.find((n) => !n.ignored && n.role?.value === 'alert');
   const button = nodes.find((n) => n.role?.value === 'button' && n.name?.value === 'Pokreni ponovo');
   const focused = button?.properties?.find((p) => p.name === 'focused')?.value.value;
   if (!alert || !button || !focused) {

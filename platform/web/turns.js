@@ -1,0 +1,52 @@
+// The page's one thread, shared by the simulator and the page's events: what
+// platform/web/web_turns.hpp declares. Each wait unwinds the simulator's stack (Asyncify) and
+// hands the thread back to the browser's event loop; its end rewinds the stack from a task of
+// its own, never from inside another call into the program.
+
+mergeInto(LibraryManager.library, {
+  $webTurns: {
+    channel: null,
+    queued: [],
+    // The wait ringing would end; null when the simulator is not waiting for a ring.
+    ringing: null,
+    // Runs `resume` as a task of its own, after the events that wait before it. A message to the
+    // page's own port, unlike a timer set from a timer, is never held back 4 ms.
+    soon: function(resume) {
+      if (!webTurns.channel) {
+        webTurns.channel = new MessageChannel();
+        webTurns.channel.port1.onmessage = function() {
+          webTurns.queued.shift()();
+        };
+      }
+      webTurns.queued.push(resume);
+      webTurns.channel.port2.postMessage(0);
+    },
+  },
+
+  web_turns_give__deps: ['$webTurns'],
+  web_turns_give: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      webTurns.soon(wakeUp);
+    });
+  },
+
+  web_turns_wait_for_ring__deps: ['$webTurns'],
+  web_turns_wait_for_ring: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      webTurns.ringing = wakeUp;
+    });
+  },
+
+  web_turns_ring__deps: ['$webTurns'],
+  web_turns_ring: function() {
+    var wakeUp = webTurns.ringing;
+    if (wakeUp) {
+      webTurns.ringing = null;
+      webTurns.soon(wakeUp);
+    }
+  },
+
+  web_turns_sleep_for_good: function() {
+    return Asyncify.handleSleep(function() {});
+  },
+});
