@@ -11,6 +11,37 @@ import { deflateSync, inflateSync } from 'node:zlib';
 export const pictureWidth = 640;
 export const pictureHeight = 380;
 
+// A script for a page that reads its canvas's pixels as RGB rows in base64, and whether every one
+// is opaque; null before the page's own script has made the canvas. Every engine's driver runs it.
+export const readCanvasScript = `(() => {
+  const canvas = document.getElementById('picture');
+  if (!canvas) {
+    return null;
+  }
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = new Uint8Array(data.length / 4 * 3);
+  let opaque = true;
+  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+    rgb[j] = data[i];
+    rgb[j + 1] = data[i + 1];
+    rgb[j + 2] = data[i + 2];
+    opaque = opaque && data[i + 3] === 255;
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) {
+    text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  }
+  return { rgb: btoa(text), opaque };
+})()`;
+
+// What `readCanvasScript` read, as RGB rows: all black and not opaque where there was no canvas.
+export function canvasRgb(read) {
+  if (!read) {
+    return { rgb: Buffer.alloc(pictureWidth * pictureHeight * 3), opaque: false };
+  }
+  return { rgb: Buffer.from(read.rgb, 'base64'), opaque: read.opaque };
+}
+
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Starts the browser with a profile of its own in a fresh temporary folder.
@@ -306,24 +337,7 @@ class Page {
 
   // The canvas's pixels as RGB rows, as the page drew them, and whether every one is opaque.
   async canvasPixels() {
-    const { rgb, opaque } = await this.evaluate(`(() => {
-      const canvas = document.getElementById('picture');
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const rgb = new Uint8Array(data.length / 4 * 3);
-      let opaque = true;
-      for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
-        rgb[j] = data[i];
-        rgb[j + 1] = data[i + 1];
-        rgb[j + 2] = data[i + 2];
-        opaque = opaque && data[i + 3] === 255;
-      }
-      let text = '';
-      for (let i = 0; i < rgb.length; i += 0x8000) {
-        text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-      }
-      return { rgb: btoa(text), opaque };
-    })()`);
-    return { rgb: Buffer.from(rgb, 'base64'), opaque };
+    return canvasRgb(await this.evaluate(readCanvasScript));
   }
 
   // What the page shows, as a PNG, in CSS pixels of the viewport.

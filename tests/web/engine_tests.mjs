@@ -17,7 +17,7 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { pictureHeight, pictureWidth, sleep } from './devtools.mjs';
+import { canvasRgb, readCanvasScript, sleep } from './devtools.mjs';
 import { engines } from './engines.mjs';
 import {
   bottomRow, CheckFailed, crt, ended, fail, panel, patienceMs, pictureChecks, restart, secondEntry,
@@ -46,33 +46,10 @@ let page;
 const pictures = pictureChecks({ referenceTool, artefacts, canvasPixels: () => canvasPixels(page) });
 const { reference, shows, moves, settles } = pictures;
 
-// The canvas's pixels as RGB rows, and whether every one is opaque; nothing before the page's
-// script has made the canvas.
+// The canvas's pixels as RGB rows, and whether every one is opaque; black and not opaque before
+// the page's script has made the canvas.
 async function canvasPixels(from) {
-  const read = await from.evaluate(`(() => {
-    const canvas = document.getElementById('picture');
-    if (!canvas) {
-      return null;
-    }
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Uint8Array(data.length / 4 * 3);
-    let opaque = true;
-    for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
-      rgb[j] = data[i];
-      rgb[j + 1] = data[i + 1];
-      rgb[j + 2] = data[i + 2];
-      opaque = opaque && data[i + 3] === 255;
-    }
-    let text = '';
-    for (let i = 0; i < rgb.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-    }
-    return { rgb: btoa(text), opaque };
-  })()`);
-  if (!read) {
-    return { rgb: Buffer.alloc(pictureWidth * pictureHeight * 3), opaque: false };
-  }
-  return { rgb: Buffer.from(read.rgb, 'base64'), opaque: read.opaque };
+  return canvasRgb(await from.evaluate(readCanvasScript));
 }
 
 // Types `keys` in bursts that the program's keyboard buffer of 15 keys holds whole, each once

@@ -14,7 +14,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, pictureWidth, sleep } from './devtools.mjs';
 import {
-  bottomRow, CheckFailed, crt, differences, fail, panel, patienceMs, pictureChecks, secondEntry,
+  bottomRow, crt, differences, fail, panel, patienceMs, pictureChecks, runChecks, secondEntry,
   whole, xyEntry,
 } from './picture_checks.mjs';
 
@@ -503,25 +503,7 @@ const checks = [
 browser = await launchChromium();
 let status = 0;
 try {
-  let passed = 0;
-  for (const [name, check] of checks) {
-    try {
-      await check();
-      if (page?.problems.length) {
-        fail(`the page reported: ${page.problems.join('\n')}`);
-      }
-      ++passed;
-      console.log(`ok      ${name}`);
-    } catch (error) {
-      console.log(`FAILED  ${name}\n        ${error instanceof CheckFailed ? error.message : error.stack}`);
-      status = 1;
-      break;
-    }
-  }
-  console.log(`${passed} of ${checks.length} browser checks for every user passed`);
-  if (passed === 0) {
-    status = 1;
-  }
+  status = await runChecks(checks, () => page?.problems ?? [], 'browser checks for every user');
 } finally {
   await browser.close();
 }

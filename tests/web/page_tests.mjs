@@ -12,7 +12,7 @@
 
 import { decodePng, launchChromium, pictureHeight, pictureWidth, sleep } from './devtools.mjs';
 import {
-  CheckFailed, differences, fail, patienceMs, pictureChecks, whole,
+  differences, fail, patienceMs, pictureChecks, runChecks, whole,
 } from './picture_checks.mjs';
 
 const [url, referenceTool, artefacts] = process.argv.slice(2);
@@ -236,25 +236,7 @@ try {
       problems.push(e.args.map((a) => a.value ?? a.description).join(' '));
     }
   });
-  let passed = 0;
-  for (const [name, check] of checks) {
-    try {
-      await check();
-      if (problems.length) {
-        fail(`the page reported: ${problems.join('\n')}`);
-      }
-      ++passed;
-      console.log(`ok      ${name}`);
-    } catch (error) {
-      console.log(`FAILED  ${name}\n        ${error instanceof CheckFailed ? error.message : error.stack}`);
-      status = 1;
-      break;
-    }
-  }
-  console.log(`${passed} of ${checks.length} browser checks passed`);
-  if (passed === 0) {
-    status = 1;
-  }
+  status = await runChecks(checks, () => problems, 'browser checks');
 } finally {
   await browser.close();
 }

@@ -143,3 +143,29 @@ export function pictureChecks({ referenceTool, artefacts, canvasPixels }) {
   };
   return checks;
 }
+
+// Runs `checks`, pairs of a name and a check, in order until one fails; a check after which
+// `problems()` holds what the page reported fails too. Prints a line a check and how many of
+// them passed (`what` names them), and returns the process's status: 1 when a check failed or
+// none passed.
+export async function runChecks(checks, problems, what) {
+  let passed = 0;
+  let status = 0;
+  for (const [name, check] of checks) {
+    try {
+      await check();
+      const reported = problems();
+      if (reported.length) {
+        fail(`the page reported: ${reported.join('\n')}`);
+      }
+      ++passed;
+      console.log(`ok      ${name}`);
+    } catch (error) {
+      console.log(`FAILED  ${name}\n        ${error instanceof CheckFailed ? error.message : error.stack}`);
+      status = 1;
+      break;
+    }
+  }
+  console.log(`${passed} of ${checks.length} ${what} passed`);
+  return passed === 0 ? 1 : status;
+}
