@@ -75,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The kept text printed a character at a time, as typing shows it, then the line end.
     display::HeadlessPlatform other_platform;
     display::Runtime printed(other_platform);
-    display::KeyboardBuffer& other_keys = printed.keyboard();
     set_up(printed, data);
     for (const char c : expected.typed()) {
         printed.print_text(std::string_view(&c, 1), display::LineEnd::No);
