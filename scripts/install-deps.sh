@@ -21,6 +21,8 @@ test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gf
     xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy python3
     xdotool x11-apps openbox x11-xkb-utils xkb-data desktop-file-utils appstream
     locales chromium firefox-esr webkit2gtk-driver emscripten lintian debootstrap
+    # The browser drivers' WebSocket client, where node has none of its own.
+    node-ws
     # The Wayland tests' compositor, its keyboard and its camera.
     sway wtype grim)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built

@@ -27,7 +27,7 @@ node tests/web/everyone_tests.mjs "$web_url" "$reference" "$artefacts/everyone"
 
 new_scratch
 start_private_xvfb "$scratch"
-node --experimental-websocket --no-warnings tests/web/engine_tests.mjs build-web "$reference" \
+node tests/web/engine_tests.mjs build-web "$reference" \
     "$artefacts/engines"
 stop_private_xvfb
 node tests/web/message_tests.mjs build-web

@@ -1,6 +1,6 @@
-// Drives a headless Firefox through WebDriver BiDi, over the WebSocket of its remote port (node
-// 20 has a WebSocket client behind --experimental-websocket): no package needed. Gives the
-// page's checks the few verbs they use (tests/web/engine_tests.mjs).
+// Drives a headless Firefox through WebDriver BiDi, over the WebSocket of its remote port
+// (tests/web/websocket.mjs). Gives the page's checks the few verbs they use
+// (tests/web/engine_tests.mjs).
 
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { sleep } from './devtools.mjs';
 import { keyValue } from './webdriver_keys.mjs';
+import { WebSocket } from './websocket.mjs';
 
 // A profile that starts quietly: no first-run pages, no updates, no reports.
 const preferences = {

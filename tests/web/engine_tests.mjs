@@ -7,7 +7,7 @@
 // moves; p pauses, g asks for new values, q ends; the ended notice shows below the picture,
 // Tab is the browser's again, and the notice's button starts the program again.
 //
-//   node --experimental-websocket engine_tests.mjs PAGE_DIR REFERENCE_PICTURE ARTEFACTS [ENGINE...]
+//   node engine_tests.mjs PAGE_DIR REFERENCE_PICTURE ARTEFACTS [ENGINE...]
 //
 // PAGE_DIR holds the built page (build-web), REFERENCE_PICTURE is tests/web/reference_picture
 // built natively, pictures of a failure go to ARTEFACTS, and ENGINE is any of chromium,
