@@ -8,13 +8,16 @@
 #      screen, as CHECKER (tests/e2e/first_screen_check) reads it from this side, so the root
 #      needs neither an X server nor the checker;
 #   2. the plain build, the installation, the Debian package and the web page with its one file,
-#      line by line as the README prints them.
+#      line by line as the README prints them;
+#   3. the test command, `bash scripts/test.sh`, with the stages STAGES (none when not given),
+#      so that every test runs with only what the project installs, whatever this machine
+#      holds besides.
 # Then the check's own test: the run command again in another fresh root, with one package of
 # the run list of scripts/install-deps.sh left out (OSC_DEPS_LEAVE_OUT, which install-deps.sh
 # honours). No window may appear then; if one did, the check could not notice a missing install
 # step.
 #
-# usage: scripts/fresh-root.sh CHECKER   (as root: debootstrap, mount and chroot need it)
+# usage: scripts/fresh-root.sh CHECKER [STAGES]   (as root: debootstrap, mount and chroot need it)
 #
 # OSC_FRESH_ROOT_DROP=PACKAGE leaves PACKAGE out of the run list for step 1 as well, to see the
 #   check fail as it must when an install step is missing, e.g.
@@ -23,7 +26,9 @@
 # OSC_FRESH_ROOT_SECONDS bounds each run command (1200 s, as it installs and builds).
 # OSC_FRESH_ROOT_CACHE keeps the minimal root between runs on this machine
 #   (/var/cache/oscilloscope-fresh-root); delete it to make it afresh.
-# Logs and the last picture the checker saw go to build-fresh-root/ in the checkout.
+# OSC_JOBS and OSC_FUZZ_SECONDS reach the test command in the root.
+# Logs and the last picture the checker saw go to build-fresh-root/ in the checkout; the test
+# command's output also goes to this script's.
 #
 # Isolation: everything that mounts runs in private mount and process namespaces (unshare), so
 # the mounts exist only there and vanish with the last process in them, and ending the
@@ -40,6 +45,7 @@ suite=bookworm
 std_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 # The README's lines, which step 2 runs in this order; each must be in the README as it is here.
 readme_run_command="bash scripts/run.sh"
+readme_test_command="bash scripts/test.sh"
 readme_build_commands=(
     "bash scripts/install-deps.sh run"
     "cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"
@@ -82,10 +88,13 @@ mount_root() {  # ROOT
 }
 
 # A login-like clean environment, in the project's clone; DROP, if given, is a package that
-# scripts/install-deps.sh is to leave out.
+# scripts/install-deps.sh is to leave out. The settings of the test command that this script
+# was given reach it; nothing else of this machine's environment does.
 in_root() {  # ROOT COMMAND DROP
-    chroot "$1" /usr/bin/env -i HOME=/root PATH="$std_path" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
-        ${3:+OSC_DEPS_LEAVE_OUT="$3"} /bin/bash -c "cd /root/project && $2" </dev/null
+    chroot "$1" /usr/bin/env -i HOME=/root PATH="$std_path" LANG=C.UTF-8 \
+        ${DISPLAY:+DISPLAY="$DISPLAY"} ${3:+OSC_DEPS_LEAVE_OUT="$3"} ${OSC_JOBS:+OSC_JOBS="$OSC_JOBS"} \
+        ${OSC_FUZZ_SECONDS:+OSC_FUZZ_SECONDS="$OSC_FUZZ_SECONDS"} \
+        /bin/bash -c "cd /root/project && $2" </dev/null
 }
 
 # Ends every process in this namespace but this one, each by its id.
@@ -125,8 +134,9 @@ inner_run() {  # ROOT LOG CHECKER PICTURE SECONDS DROP
     done
 }
 
-inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS DROP
-    local mode=$1 r=$2 log=$3 checker=$4 picture=$5 seconds=$6 drop=$7 status=0 command start
+inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS DROP STAGES
+    local mode=$1 r=$2 log=$3 checker=$4 picture=$5 seconds=$6 drop=$7 stages=$8 status=0
+    local command start
     trap end_the_others EXIT
     mount_root "$r"
     inner_run "$r" "$log" "$checker" "$picture" "$seconds" "$drop" || status=$?
@@ -150,6 +160,16 @@ inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS DROP
     for file in index.html icon.svg oscilloscope.js oscilloscope.html; do
         [ -s "$r/root/project/build-web/$file" ] || { say "the web build made no $file"; return 1; }
     done
+    [ -n "$stages" ] || return 0
+    start=$SECONDS
+    echo "=== $readme_test_command ($stages)" >>"$log"
+    # The tests start X servers of their own; none may lean on the one of step 1.
+    if ! DISPLAY='' in_root "$r" "OSC_TEST_STAGES='$stages' $readme_test_command" "" 2>&1 |
+        tee -a "$log"; then
+        say "'$readme_test_command' failed after $((SECONDS - start)) s"
+        return 1
+    fi
+    say "'$readme_test_command' took $((SECONDS - start)) s"
 }
 
 if [ "${1:-}" = __inside ]; then
@@ -161,7 +181,11 @@ fi
 # ------------------------------------------------------------------------------------------------
 # This machine's side.
 
-checker=$(realpath "${1:?usage: $0 CHECKER}")
+checker=$(realpath "${1:?usage: $0 CHECKER [STAGES]}")
+stages=${2:-}
+case " $stages " in
+    *" fresh-root "*) fail "the test command in the fresh root cannot make a fresh root again" ;;
+esac
 [ -x "$checker" ] || fail "no checker at $checker"
 [ "$(id -u)" -eq 0 ] || fail "needs root: debootstrap, mount and chroot do"
 command -v debootstrap >/dev/null || fail "debootstrap is missing (bash scripts/install-deps.sh test)"
@@ -169,7 +193,7 @@ command -v debootstrap >/dev/null || fail "debootstrap is missing (bash scripts/
 source "$(dirname "$0")/lib.sh"
 project=$root
 self="$project/scripts/fresh-root.sh"
-for line in "$readme_run_command" "${readme_build_commands[@]}"; do
+for line in "$readme_run_command" "${readme_build_commands[@]}" "$readme_test_command"; do
     grep -qF -- "$line" README.md || fail "the README no longer prints '$line'; update this script"
 done
 commit=$(git rev-parse HEAD)
@@ -268,9 +292,10 @@ new_root() {  # DIR [DROP]
     fi
 }
 
-# One try in a fresh root; MODE check runs both steps, test only the run command.
-try_in_fresh_root() {  # NAME MODE [DROP]
-    local name=$1 mode=$2 drop=${3:-} dir="$work/$1" start=$SECONDS status=0
+# One try in a fresh root; MODE check runs every step, test only the run command. STAGES are
+# the test command's, for step 3.
+try_in_fresh_root() {  # NAME MODE [DROP [STAGES]]
+    local name=$1 mode=$2 drop=${3:-} stages=${4:-} dir="$work/$1" start=$SECONDS status=0
     mkdir "$dir"
     new_root "$dir" "$drop"
     : >"$logs/$name.log"
@@ -278,7 +303,7 @@ try_in_fresh_root() {  # NAME MODE [DROP]
     say "$name: root ready in $((SECONDS - start)) s; running '$readme_run_command'"
     unshare --mount --propagation "$propagation" --pid --fork --kill-child --mount-proc \
         bash "$self" __inside "$mode" "$dir/root" "$logs/$name.log" "$checker" \
-        "$logs/$name-last.png" "${OSC_FRESH_ROOT_SECONDS:-1200}" "$drop" || status=$?
+        "$logs/$name-last.png" "${OSC_FRESH_ROOT_SECONDS:-1200}" "$drop" "$stages" || status=$?
     rm -rf --one-file-system "$dir"
     say "$name: $((SECONDS - start)) s in all; log $logs/$name.log"
     return $status
@@ -297,7 +322,7 @@ say "minimal root: $tarball ($(du -h "$tarball" | cut -f1)), ready after $((SECO
 start_private_xvfb "$work"
 say "X server $DISPLAY on this machine's side; trying commit $commit"
 
-if ! try_in_fresh_root readme check "${OSC_FRESH_ROOT_DROP:-}"; then
+if ! try_in_fresh_root readme check "${OSC_FRESH_ROOT_DROP:-}" "$stages"; then
     tail -n 30 "$logs/readme.log" >&2
     fail "the README's commands do not work on a fresh Debian 12"
 fi

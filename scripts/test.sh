@@ -2,25 +2,35 @@
 # Installs what is missing, builds, and runs every test: the unit and flow tests, the
 # end-to-end tests of the real program, each on an X server of its own, the same again under
 # the address/undefined-behaviour and the thread sanitizers, bounded fuzzing runs, a short run
-# of every benchmark, the web page in three browser engines, and the README's commands on a
-# fresh minimal Debian 12. Any failure, sanitizer report, benchmark error or test that reports
-# itself skipped fails the run, and so does a stage that finds nothing to check.
+# of every benchmark and the web page in three browser engines, all of it on a fresh minimal
+# Debian 12 that holds only what the project installs, after the README's commands have been
+# tried there. Any failure, sanitizer report, benchmark error or test that reports itself
+# skipped fails the run, and so does a stage that finds nothing to check.
 #
 # Each build is a CMake preset with a binary folder of its own (CMakePresets.json); a stage runs
 # its preset's workflow and adds what CMake cannot do: the static checks, the fuzzing runs, the
 # web page in a browser, the fresh root, and the check that every stage tested something.
 #
-# OSC_TEST_STAGES picks stages (default: every stage below, in that order); OSC_JOBS sets how
-# many compile jobs run at once (default: the processors this process may use); OSC_FUZZ_SECONDS
-# bounds each fuzz target (default 45).
+# By default the one stage here is fresh-root, which runs the others in its fresh root through
+# this command. OSC_TEST_STAGES names stages to run on this machine instead, in that order
+# (fresh-root among them then tries only the README's commands); OSC_JOBS sets how many jobs
+# run at once (default: the processors this process may use); OSC_FUZZ_SECONDS bounds each fuzz
+# target.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 bash scripts/install-deps.sh test
 
-all_stages="lint release asan tsan fuzz bench web fresh-root"
-stages=${OSC_TEST_STAGES:-$all_stages}
+test_stages="lint release asan tsan fuzz bench web"
+all_stages="$test_stages fresh-root"
+if [ -n "${OSC_TEST_STAGES:-}" ]; then
+    stages=$OSC_TEST_STAGES
+    fresh_root_stages=""
+else
+    stages=fresh-root
+    fresh_root_stages=$test_stages
+fi
 new_scratch
 
 # Sanitizer reports end the process with a status of their own, distinct from the program's
@@ -100,8 +110,9 @@ stage_fresh-root() {
     cmake --preset release >/dev/null
     cmake --build --preset release --target first_screen_check
     local as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo --preserve-env=TMPDIR,OSC_FRESH_ROOT_DROP,OSC_FRESH_ROOT_SELF_TEST_DROP,OSC_FRESH_ROOT_SECONDS,OSC_FRESH_ROOT_CACHE)
-    "${as_root[@]}" bash scripts/fresh-root.sh build-release/tests/e2e/first_screen_check
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo --preserve-env=TMPDIR,OSC_FRESH_ROOT_DROP,OSC_FRESH_ROOT_SELF_TEST_DROP,OSC_FRESH_ROOT_SECONDS,OSC_FRESH_ROOT_CACHE,OSC_JOBS,OSC_FUZZ_SECONDS)
+    "${as_root[@]}" bash scripts/fresh-root.sh build-release/tests/e2e/first_screen_check \
+        "$fresh_root_stages"
 }
 
 # The whole run in one function, and its call and the exit on one line, so that bash has read
