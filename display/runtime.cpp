@@ -231,6 +231,10 @@ std::string Runtime::read_key() {
 void Runtime::wait_key() { platform_.wait_for_press(keyboard_, keyboard_.presses()); }
 
 void Runtime::end_program() {
+    // The keys typed before the end are thrown away before any of it can show: a key pressed
+    // once the message is on the screen ends the program, however late this thread gets its
+    // turn after drawing it.
+    keyboard_.discard_waiting();
     grid_.set_scrolling_rows(text_rows, text_rows);
     grid_.locate(text_rows, 1);
     screen_.modify([&](Picture& picture) {
@@ -238,7 +242,6 @@ void Runtime::end_program() {
         return true;
     });
     print_text("Press any key to continue", LineEnd::No);
-    keyboard_.discard_waiting();
     for (;;) {
         const std::uint64_t seen = keyboard_.presses();
         if (keyboard_.pop()) {

@@ -8,6 +8,7 @@
 #include "display/font.hpp"
 #include "display/keyboard_buffer.hpp"
 #include "display/runtime.hpp"
+#include "display/screen.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
@@ -166,6 +167,30 @@ TEST_F(Keys, EndProgramShowsTheMessageOnRow27AndEndsOnTheNextKey) {
             }
         }
     }
+}
+
+// A user who presses a key as soon as any of the end shows has seen the message: that key
+// ends the program. Only the keys that waited before the end began are thrown away. The waker
+// below stands for the window: it presses a key at every change of the picture.
+TEST_F(Keys, EndProgramEndsOnAKeyPressedAsSoonAsTheEndShows) {
+    display::Screen& screen = runtime.screen();
+    keys.push({'q', 16});  // waiting already: thrown away
+    int pressed = 0;
+    screen.set_waker([&] {
+        keys.push({'a', 30});
+        ++pressed;
+        screen.arm_wake(screen.changes());
+    });
+    ASSERT_TRUE(screen.arm_wake(screen.changes()));
+    try {
+        runtime.end_program();
+        FAIL() << "end_program returned";
+    } catch (const display::ProgramEnded& ended) {
+        EXPECT_EQ(ended.status, 0);
+    } catch (const display::ScriptExhausted&) {
+        FAIL() << "the keys pressed while the end message was drawn were thrown away";
+    }
+    EXPECT_GT(pressed, 0);
 }
 
 }  // namespace
