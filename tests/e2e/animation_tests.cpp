@@ -42,7 +42,7 @@ class Running : public ProgramTest {
 
     ::testing::AssertionResult pauses() {
         session().type("p");
-        if (!session().wait_until_still(std::chrono::milliseconds(600), patience(10))) {
+        if (!session().wait_until_still(stillness(0.6), patience(10))) {
             return ::testing::AssertionFailure() << "the picture keeps changing after p: "
                                                  << save_picture(session().last(), "moving");
         }

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "display/line_entry.hpp"
+#include "display/text_grid.hpp"
 #include "program_test.hpp"
 
 namespace e2e {
@@ -39,6 +41,13 @@ std::vector<FloodKey> flood_of(std::size_t count, const std::string& characters,
     return keys;
 }
 
+// Where an entry begins and the colour it types in.
+struct Entry {
+    int row = 0;
+    int column = 0;
+    int colour = 0;
+};
+
 std::string printable_characters() {
     std::string all;
     for (char c = ' '; c <= '~'; ++c) {
@@ -61,35 +70,86 @@ class ProgramFloodThreads : public ProgramTest {
         }
     }
 
-    // Once the picture stops changing, the entry has taken every key that reached it.
-    bool taken() {
-        return session().wait_until_still(std::chrono::milliseconds(100), patience(10));
+    // Once the picture stops changing, the entry has taken the keys that reached it, or it
+    // waits for its turn on a busy machine; either way what is typed next may find the buffer
+    // full, which only loses keys.
+    bool taken() { return session().wait_until_still(stillness(0.1), patience(10)); }
+
+    // Where the entry that begins at `entry` stands: how many cells lie between its start and
+    // its cursor block, across rows that wrap at column 80; nothing while no cursor shows.
+    // `before` is the window as the entry began, with the cursor block in its first cell. The
+    // block is the cell as it was then, every pixel exclusive-or'd with the entry's colour:
+    // over the cabinet or the frame line it is no plain block of that colour.
+    static std::optional<int> cursor_offset(const Shot& shot, const Shot& before,
+                                            const Entry& entry) {
+        const auto block_at = [&](int row, int column) {
+            const bool first = row == entry.row && column == entry.column;
+            const int left = (column - 1) * display::cell_width;
+            const int top = (row - 1) * display::cell_height;
+            for (int y = top; y < top + display::cell_height; ++y) {
+                for (int x = left; x < left + display::cell_width; ++x) {
+                    const int was = index_at(before, x, y);
+                    const int block = first ? was : was ^ entry.colour;
+                    if (index_at(shot, x, y) != block) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        for (int row = entry.row; row <= 26; ++row) {
+            for (int column = row == entry.row ? entry.column : 1; column <= 80; ++column) {
+                if (block_at(row, column)) {
+                    return (row - entry.row) * 80 + column - entry.column;
+                }
+            }
+        }
+        return std::nullopt;
     }
 
-    // Backspace in bursts that the buffer holds whole, until the window shows `before` again.
-    ::testing::AssertionResult erased_back_to(const Shot& before) {
-        constexpr int bursts = 40;  // 480 keys, more than an entry can hold
+    // Backspace until the window shows `before` again, in bursts the buffer holds whole: each
+    // burst is typed only once the cursor shows that the last one has been taken, so that no
+    // Backspace is lost however slowly the program gets its turns. A picture that differs from
+    // `before` with the cursor at the entry's start holds something Backspace cannot take.
+    ::testing::AssertionResult erased_back_to(const Shot& before, const Entry& entry) {
         constexpr int burst = 12;
-        for (int i = 0; i < bursts; ++i) {
-            if (taken() && session().last() == before) {
-                return ::testing::AssertionSuccess();
+        std::optional<int> held;
+        for (;;) {
+            if (!session().wait_for(
+                    [&](const Shot& s) {
+                        return (held = cursor_offset(s, before, entry)).has_value();
+                    },
+                    patience(10))) {
+                return ::testing::AssertionFailure() << "no cursor block after the entry's start: "
+                                                     << save_picture(session().last(), "no-cursor");
             }
-            for (int k = 0; k < burst; ++k) {
+            if (*held == 0) {
+                break;
+            }
+            const int count = std::min(*held, burst);
+            for (int k = 0; k < count; ++k) {
                 session().x().press(SpecialKey::Backspace);
+            }
+            const int left = *held - count;
+            if (!session().wait_for(
+                    [&](const Shot& s) { return cursor_offset(s, before, entry) == left; },
+                    patience(10))) {
+                return ::testing::AssertionFailure() << count << " Backspace from " << *held
+                                                     << " characters did not reach the entry: "
+                                                     << save_picture(session().last(), "erasing");
             }
         }
         if (session().wait_for([&](const Shot& s) { return s == before; }, patience(2))) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure()
-               << "after Backspace for every character the window differs from before the "
-                  "flood: "
+               << "with the entry empty the window differs from before the flood: "
                << save_picture(before, "before") << " and "
                << save_picture(session().last(), "after");
     }
 
     ::testing::AssertionResult settles() {
-        if (!session().wait_until_still(std::chrono::milliseconds(500), patience(30))) {
+        if (!session().wait_until_still(stillness(0.5), patience(30))) {
             return ::testing::AssertionFailure() << "the window keeps changing after the flood";
         }
         if (!session().process().running()) {
@@ -125,7 +185,7 @@ TEST_F(ProgramFloodThreads, AtAnEntryOnlyWhatTheEntryHoldsStaysAndBackspaceTakes
                                              SpecialKey::Escape, SpecialKey::Up, SpecialKey::F1};
 
     ASSERT_TRUE(eventually("the mode question", asks_mode));
-    ASSERT_TRUE(session().wait_until_still(std::chrono::milliseconds(300), patience(10)));
+    ASSERT_TRUE(session().wait_until_still(stillness(0.3), patience(10)));
     const Shot question = session().last();
     flood(flood_of(2000, printable_characters(), editing, 1));
     ASSERT_TRUE(settles());
@@ -139,12 +199,12 @@ TEST_F(ProgramFloodThreads, AtAnEntryOnlyWhatTheEntryHoldsStaysAndBackspaceTakes
         taken();
     }
     ASSERT_TRUE(settles());
-    ASSERT_TRUE(erased_back_to(question));
+    ASSERT_TRUE(erased_back_to(question, {mode_answer_row, mode_answer_column, colour::cyan}));
 
     ASSERT_TRUE(session().type("g\r"));
     const Prompt& p = prompt::ux_j;
     ASSERT_TRUE(eventually("the first x-y prompt", [&](const Shot& s) { return asks(s, p); }));
-    ASSERT_TRUE(session().wait_until_still(std::chrono::milliseconds(300), patience(10)));
+    ASSERT_TRUE(session().wait_until_still(stillness(0.3), patience(10)));
     const Shot prompt = session().last();
     // Mostly what a number is made of, so that long numbers get typed and taken back.
     const std::string numeric = "0123456789012345678901234567890123456789..--+eEE&hHoO\"x, ";
@@ -167,7 +227,7 @@ TEST_F(ProgramFloodThreads, AtAnEntryOnlyWhatTheEntryHoldsStaysAndBackspaceTakes
     ASSERT_TRUE(found) << "no cursor block after the flood: " << save_picture(flooded, "flooded");
     EXPECT_TRUE(display::acceptable_entry_text(display::EntryKind::Number, held))
         << "the entry shows \"" << held << "\", which a number entry cannot hold";
-    ASSERT_TRUE(erased_back_to(prompt));
+    ASSERT_TRUE(erased_back_to(prompt, {p.row, p.entry_column(), p.colour}));
 
     ASSERT_TRUE(enter_xy_values());
     EXPECT_TRUE(eventually("the parameters shown", [](const Shot& s) {

@@ -36,7 +36,7 @@ TEST_F(FullScreen, SwitchesBackAndForthKeepingTheShapeAndTheKeysNeverReachThePro
     ASSERT_TRUE(session().wait_for([](const Shot& s) { return trace_dots(s) > 0; }, patience(15)))
         << "the animation did not begin";
     session().type("p");
-    ASSERT_TRUE(session().wait_until_still(std::chrono::milliseconds(300), patience(15)))
+    ASSERT_TRUE(session().wait_until_still(stillness(0.3), patience(15)))
         << "the animation did not pause";
     const Shot paused = session().last();
     XConnection& x = session().x();

@@ -1,5 +1,10 @@
 #include "session.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace e2e {
@@ -9,11 +14,34 @@ namespace {
 constexpr auto poll_period = std::chrono::milliseconds(15);
 constexpr auto key_interval = std::chrono::milliseconds(15);
 
+// How many times over the machine's processors are wanted right now: the larger of the last
+// minute's load average and the threads runnable at this moment (this one not counted), per
+// processor, never below 1. On a machine that busy the program and the X server get their turns
+// that much later; up to ten times, beyond which a wait that still fails is a fault.
+double contention() {
+    std::ifstream loadavg("/proc/loadavg");
+    double one_minute = 0.0;
+    std::string five_minutes;
+    std::string fifteen_minutes;
+    std::string threads;
+    if (!(loadavg >> one_minute >> five_minutes >> fifteen_minutes >> threads)) {
+        return 1.0;
+    }
+    const double runnable = std::max(0.0, std::stod(threads.substr(0, threads.find('/'))) - 1.0);
+    const double processors = static_cast<double>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    return std::clamp(std::max(one_minute, runnable) / processors, 1.0, 10.0);
+}
+
+std::chrono::milliseconds scaled(double seconds) {
+    return std::chrono::milliseconds(
+        static_cast<long long>(seconds * 1000.0 * OSC_E2E_SLOWDOWN * contention()));
+}
+
 }  // namespace
 
-std::chrono::milliseconds patience(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0 * OSC_E2E_SLOWDOWN));
-}
+std::chrono::milliseconds patience(double seconds) { return scaled(seconds); }
+
+std::chrono::milliseconds stillness(double seconds) { return scaled(seconds); }
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;

@@ -13,10 +13,15 @@
 
 namespace e2e {
 
-// How long a wait may take before it counts as failed: `seconds` on an ordinary build, longer
-// where the build runs slower (the sanitizers). A wait ends as soon as its condition holds, so
-// a generous bound costs nothing when all is well.
+// How long a wait may take before it counts as failed: `seconds` on an ordinary build on an
+// idle machine, longer where the build runs slower (the sanitizers) and while the machine is
+// busy. A wait ends as soon as its condition holds, so a generous bound costs nothing when all
+// is well.
 std::chrono::milliseconds patience(double seconds);
+
+// How long the picture must stay the same before it counts as settled: `seconds`, scaled as
+// `patience` is, since a program that waits for its turn also looks still meanwhile.
+std::chrono::milliseconds stillness(double seconds);
 
 // Polls `condition` until it holds or `bound` has passed; true when it held.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds bound);

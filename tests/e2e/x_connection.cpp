@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "session.hpp"
+
 namespace e2e {
 
 namespace {
@@ -161,7 +163,7 @@ std::unique_ptr<XConnection> XConnection::open(const std::string& display_name,
     auto impl = std::make_unique<Impl>();
     // A busy server refuses connections for a moment (the socket's backlog is full); the
     // attempt is repeated for a while before it counts as failed.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + patience(5);
     while ((impl->display = XOpenDisplay(display_name.c_str())) == nullptr &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
