@@ -21,8 +21,8 @@
 
 #include "bench/step_animation.hpp"
 #include "bench/step_recording.hpp"
-#include "display/palette.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/palette.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/canvas.hpp"

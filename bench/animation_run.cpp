@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "display/palette.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/palette.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/frame_conversion.hpp"
-#include "display/presenter.hpp"
-#include "display/raster.hpp"
-#include "display/screen.hpp"
+#include "core/picture/raster.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/present/presenter.hpp"
+#include "core/present/screen.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 // ellipse across the CRT area in x-y mode or the sweep of the y signal in time mode, 100 points
 // a cycle, at delay 0.
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/front_panel.hpp"
 #include "simulator/state.hpp"

@@ -20,9 +20,9 @@
 
 #include "bench/step_animation.hpp"
 #include "bench/step_recording.hpp"
-#include "display/picture.hpp"
-#include "display/raster.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/picture.hpp"
+#include "core/picture/raster.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/state.hpp"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "bench/step_animation.hpp"
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/state.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/step_animation.hpp"
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/canvas.hpp"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/line_entry.hpp"
-#include "display/runtime.hpp"
+#include "core/entry/line_entry.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

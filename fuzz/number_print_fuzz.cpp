@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/number_text.hpp"
+#include "core/entry/number_text.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/number_syntax.hpp"
-#include "display/number_text.hpp"
+#include "core/entry/number_syntax.hpp"
+#include "core/entry/number_text.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

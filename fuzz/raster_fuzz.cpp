@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"

@@ -11,8 +11,8 @@
 #include <span>
 #include <variant>
 
-#include "display/raster.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/raster.hpp"
+#include "core/runtime/runtime.hpp"
 
 namespace simulator {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 
 namespace simulator {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/state.hpp"
 
 namespace simulator {

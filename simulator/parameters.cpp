@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "display/number_text.hpp"
+#include "core/entry/number_text.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/colour.hpp"
 #include "simulator/counting_loop.hpp"

@@ -21,7 +21,7 @@ function(check_includes folder forbidden)
     set(checked ${checked} PARENT_SCOPE)
 endfunction()
 
-check_includes(display "[<\"](simulator|platform)/|[<\"](SDL|emscripten|X11)[/.]")
+check_includes(core "[<\"](simulator|platform)/|[<\"](SDL|emscripten|X11)[/.]")
 check_includes(simulator "[<\"]platform/|[<\"](SDL|emscripten|X11)[/.]")
 if(checked LESS 20)
     message(FATAL_ERROR "only ${checked} sources found under ${SOURCE_DIR}: wrong folder?")

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "display/pc_keys.hpp"
+#include "core/entry/pc_keys.hpp"
 
 namespace display {
 

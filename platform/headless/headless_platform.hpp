@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/platform.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/runtime/platform.hpp"
 
 namespace display {
 

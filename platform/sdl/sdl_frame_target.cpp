@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/picture.hpp"
+#include "core/picture/picture.hpp"
 #include "platform/sdl/sdl_error.hpp"
 #include "platform/sdl/x11_shared_image.hpp"
 

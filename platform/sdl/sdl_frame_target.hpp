@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "display/frame_conversion.hpp"
-#include "display/presenter.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/present/presenter.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/pc_keys.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/entry/pc_keys.hpp"
 
 struct SDL_KeyboardEvent;
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "display/desktop_scale.hpp"
-#include "display/window_placement.hpp"
+#include "core/present/desktop_scale.hpp"
+#include "core/present/window_placement.hpp"
 #include "platform/sdl/sdl_error.hpp"
 #include "platform/sdl/sdl_frame_target.hpp"
 #include "platform/sdl/sdl_keys.hpp"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "display/mailbox_platform.hpp"
-#include "display/window_shape.hpp"
+#include "core/present/window_shape.hpp"
+#include "core/runtime/mailbox_platform.hpp"
 
 struct SDL_Window;
 union SDL_Event;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display/picture.hpp"
+#include "core/picture/picture.hpp"
 
 namespace display {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "display/window_shape.hpp"
+#include "core/present/window_shape.hpp"
 
 struct SDL_Window;
 union SDL_Event;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/geometry.hpp"
+#include "core/base/geometry.hpp"
 
 struct SDL_Window;
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "display/frame_conversion.hpp"
-#include "display/picture.hpp"
-#include "display/presenter.hpp"
+#include "core/picture/picture.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/present/presenter.hpp"
 
 namespace display {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/pc_keys.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/entry/pc_keys.hpp"
 
 namespace display {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "display/desktop_scale.hpp"
+#include "core/present/desktop_scale.hpp"
 #include "platform/web/web_dom.hpp"
 #include "platform/web/web_frame_target.hpp"
 

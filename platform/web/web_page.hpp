@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "display/mailbox_platform.hpp"
+#include "core/runtime/mailbox_platform.hpp"
 #include "platform/web/web_keys.hpp"
 #include "platform/web/web_text_mirror.hpp"
 #include "platform/web/web_turns.hpp"

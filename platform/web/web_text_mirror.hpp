@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "display/text_cells.hpp"
+#include "core/picture/text_cells.hpp"
 
 namespace display {
 

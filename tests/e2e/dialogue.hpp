@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 #include "session.hpp"
 
 namespace e2e {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/line_entry.hpp"
+#include "core/entry/line_entry.hpp"
 #include "program_test.hpp"
 
 namespace e2e {

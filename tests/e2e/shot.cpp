@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "display/font.hpp"
-#include "display/text_grid.hpp"
+#include "core/picture/font.hpp"
+#include "core/picture/text_grid.hpp"
 
 namespace e2e {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/pc_keys.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/entry/pc_keys.hpp"
 
 namespace key_cases {
 

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/utf8.hpp"
+#include "core/base/utf8.hpp"
+#include "core/entry/keyboard_buffer.hpp"
 #include "key_cases.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 

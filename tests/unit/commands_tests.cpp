@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "display/desktop_scale.hpp"
+#include "core/present/desktop_scale.hpp"
 
 namespace {
 

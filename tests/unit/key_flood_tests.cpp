@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/keyboard_buffer.hpp"
+#include "core/entry/keyboard_buffer.hpp"
 
 namespace {
 

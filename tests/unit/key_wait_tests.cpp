@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

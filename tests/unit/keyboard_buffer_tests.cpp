@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "display/font.hpp"
-#include "display/keyboard_buffer.hpp"
-#include "display/runtime.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/picture/font.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "display/line_entry.hpp"
-#include "display/runtime.hpp"
+#include "core/entry/line_entry.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

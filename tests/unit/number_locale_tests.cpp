@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "display/number_syntax.hpp"
-#include "display/number_text.hpp"
+#include "core/entry/number_syntax.hpp"
+#include "core/entry/number_text.hpp"
 
 namespace {
 

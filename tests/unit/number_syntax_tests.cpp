@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/number_syntax.hpp"
+#include "core/entry/number_syntax.hpp"
 
 namespace {
 

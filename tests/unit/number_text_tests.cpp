@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "display/number_text.hpp"
+#include "core/entry/number_text.hpp"
 
 namespace {
 

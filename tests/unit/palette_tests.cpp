@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/pc_keys.hpp"
-#include "display/utf8.hpp"
+#include "core/base/utf8.hpp"
+#include "core/entry/pc_keys.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

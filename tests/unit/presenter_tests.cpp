@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "display/presenter.hpp"
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
+#include "core/present/presenter.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
 #include "simulator_fixture.hpp"
 
 namespace recordings {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
 
 namespace {
 

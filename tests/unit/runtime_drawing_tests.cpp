@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

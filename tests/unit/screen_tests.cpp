@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "display/frame_conversion.hpp"
-#include "display/raster.hpp"
-#include "display/screen.hpp"
+#include "core/picture/raster.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/present/screen.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/font.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/font.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/marks.hpp"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"

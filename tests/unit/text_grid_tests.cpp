@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "display/font.hpp"
-#include "display/number_text.hpp"
-#include "display/runtime.hpp"
+#include "core/entry/number_text.hpp"
+#include "core/picture/font.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "display/window_placement.hpp"
+#include "core/present/window_placement.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "display/window_shape.hpp"
+#include "core/present/window_shape.hpp"
 
 namespace {
 

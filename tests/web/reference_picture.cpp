@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "display/frame_conversion.hpp"
-#include "display/picture.hpp"
-#include "display/runtime.hpp"
-#include "display/text_cells.hpp"
+#include "core/picture/picture.hpp"
+#include "core/picture/text_cells.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
