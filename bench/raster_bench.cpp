@@ -11,14 +11,14 @@
 
 namespace {
 
-using display::LineForm;
-using display::PointF;
+using core::LineForm;
+using core::PointF;
 
 constexpr std::uint16_t dotted = 0x8888;
 
 struct Drawing {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
     Drawing() { runtime.open_screen(); }
 };
 

@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (!display::acceptable_number_text(text)) {
+    if (!core::acceptable_number_text(text)) {
         return 0;
     }
     for (std::size_t n = 0; n < text.size(); ++n) {
-        if (!display::acceptable_number_text(std::string_view(text).substr(0, n))) {
+        if (!core::acceptable_number_text(std::string_view(text).substr(0, n))) {
             fail("accepted, but a prefix was refused", text);
         }
     }
-    const float value = display::number_text_value(text);
+    const float value = core::number_text_value(text);
     if (!std::isfinite(value)) {
         fail("accepted with a value that is not finite", text);
     }
@@ -78,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("value differs from the correctly rounded reading", text);
         }
     }
-    (void)display::number_text(value);
+    (void)core::number_text(value);
     return 0;
 }

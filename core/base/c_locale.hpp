@@ -2,7 +2,7 @@
 
 #include <locale.h>
 
-namespace display {
+namespace core {
 
 // The C library's number conversions follow the locale, and any library in the process (an
 // input method, a toolkit of the desktop) may set the process's locale from the environment:
@@ -28,4 +28,4 @@ class ScopedCLocale {
     locale_t previous_;
 };
 
-}  // namespace display
+}  // namespace core

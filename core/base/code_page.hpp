@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace display {
+namespace core {
 
 // The character of every code in the PC character set (code page 437), as Unicode: the graphic
 // characters for 1-31 and 127, ASCII for 32-126, accented letters, box drawing and symbols for
@@ -58,4 +58,4 @@ constexpr std::optional<std::uint8_t> code_page_437_code(char32_t character) {
     return std::nullopt;
 }
 
-}  // namespace display
+}  // namespace core

@@ -4,7 +4,7 @@
 // of the window system (a drawing area, a desktop) or of the picture; floats are positions in
 // the picture before the raster rounds them.
 
-namespace display {
+namespace core {
 
 struct Size {
     int width = 0;
@@ -42,4 +42,4 @@ struct Borders {
     int bottom = 0;
 };
 
-}  // namespace display
+}  // namespace core

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace display {
+namespace core {
 
 // The character codes below 32 that mean something to the console: what the keys Enter,
 // Backspace, Tab and Escape give, and what printing or typing such a code does. The console
@@ -32,4 +32,4 @@ inline constexpr int tab_width = 8;
 // What the bell code does, printed or typed: a pause, with nothing shown.
 inline constexpr int bell_pause_ms = 250;
 
-}  // namespace display
+}  // namespace core

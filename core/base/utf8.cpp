@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace display {
+namespace core {
 
 std::optional<char32_t> next_code_point(std::string_view& text) {
     const auto lead = static_cast<unsigned char>(text[0]);
@@ -55,4 +55,4 @@ void append_utf8(std::string& text, char32_t character) {
     }
 }
 
-}  // namespace display
+}  // namespace core

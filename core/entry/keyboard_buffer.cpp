@@ -1,6 +1,6 @@
 #include "core/entry/keyboard_buffer.hpp"
 
-namespace display {
+namespace core {
 
 bool KeyboardBuffer::push(Key key) {
     const unsigned write = write_.load(std::memory_order_relaxed);
@@ -31,4 +31,4 @@ void KeyboardBuffer::discard_waiting() {
     read_.store(write_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
-}  // namespace display
+}  // namespace core

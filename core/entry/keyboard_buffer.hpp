@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace display {
+namespace core {
 
 // A key in the PC keyboard convention: the character it typed (0 for keys without one) and
 // its scan code.
@@ -47,4 +47,4 @@ class KeyboardBuffer {
     std::atomic<std::uint64_t> presses_{0};
 };
 
-}  // namespace display
+}  // namespace core

@@ -3,7 +3,7 @@
 #include "core/base/key_codes.hpp"
 #include "core/entry/number_syntax.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -90,4 +90,4 @@ void LineEntry::type(char character, EntryDisplay& display) {
     }
 }
 
-}  // namespace display
+}  // namespace core

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace display {
+namespace core {
 
 enum class EntryKind { Number, Text };
 
@@ -59,4 +59,4 @@ class LineEntry {
     std::string typed_;
 };
 
-}  // namespace display
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<LetterCase> non_latin_letter(char32_t character) {
     return std::nullopt;
 }
 
-}  // namespace display
+}  // namespace core

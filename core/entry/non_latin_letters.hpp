@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace display {
+namespace core {
 
 enum class LetterCase { Lower, Upper };
 
@@ -12,4 +12,4 @@ enum class LetterCase { Lower, Upper };
 // letters, digits, punctuation and symbols.
 std::optional<LetterCase> non_latin_letter(char32_t character);
 
-}  // namespace display
+}  // namespace core

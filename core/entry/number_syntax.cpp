@@ -7,7 +7,7 @@
 
 #include "core/base/c_locale.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -224,4 +224,4 @@ bool acceptable_number_text(std::string_view text) { return read_number_text(tex
 
 float number_text_value(std::string_view text) { return read_number_text(text).value_or(0.0f); }
 
-}  // namespace display
+}  // namespace core

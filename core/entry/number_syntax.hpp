@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace display {
+namespace core {
 
 // Whether a number entry may hold `text` (without quotes): the line entry tests the text after
 // every key and takes the key back when this says no, so every text an entry can end with is
@@ -32,4 +32,4 @@ float number_text_value(std::string_view text);
 // Both at once: the value when the text is acceptable.
 std::optional<float> read_number_text(std::string_view text);
 
-}  // namespace display
+}  // namespace core

@@ -10,7 +10,7 @@
 
 #include "core/base/c_locale.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string number_text(float value) {
     return text;
 }
 
-}  // namespace display
+}  // namespace core

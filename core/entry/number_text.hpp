@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace display {
+namespace core {
 
 // The printed form of a single-precision value: at most seven significant digits, correctly
 // rounded; a leading blank for values of 0 and above (also for -0), "-" for negative ones.
@@ -11,4 +11,4 @@ namespace display {
 // no entry can produce, print as " Inf", "-Inf" and " NaN".
 std::string number_text(float value);
 
-}  // namespace display
+}  // namespace core

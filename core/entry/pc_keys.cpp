@@ -5,7 +5,7 @@
 #include "core/base/code_page.hpp"
 #include "core/entry/non_latin_letters.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -246,4 +246,4 @@ KeyPosition us_key_position(char character) {
     return KeyPosition::Unknown;
 }
 
-}  // namespace display
+}  // namespace core

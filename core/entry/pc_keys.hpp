@@ -5,7 +5,7 @@
 
 #include "core/entry/keyboard_buffer.hpp"
 
-namespace display {
+namespace core {
 
 // The keys of a PC keyboard by their place, named after what a US layout prints on them. A
 // window backend says which place a key-down came from; everything the program makes of it
@@ -81,4 +81,4 @@ std::uint8_t scan_code(KeyPosition position);
 // and Escape type '\r', '\b', '\t' and '\x1b'. Unknown for a character the layout lacks.
 KeyPosition us_key_position(char character);
 
-}  // namespace display
+}  // namespace core

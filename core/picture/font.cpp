@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace display {
+namespace core {
 
 extern const std::array<Glyph, 256> font_glyphs;
 
@@ -20,4 +20,4 @@ std::optional<std::uint8_t> character_shown(const Glyph& shown, CodeRange codes,
     return std::nullopt;
 }
 
-}  // namespace display
+}  // namespace core

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace display {
+namespace core {
 
 using Glyph = std::array<std::uint8_t, 14>;
 
@@ -38,4 +38,4 @@ inline constexpr CodeRange every_code{0, 255};
 // down: the rows above it may be covered by other drawing. Nothing when no glyph matches.
 std::optional<std::uint8_t> character_shown(const Glyph& shown, CodeRange codes, int first_row = 0);
 
-}  // namespace display
+}  // namespace core

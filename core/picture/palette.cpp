@@ -1,6 +1,6 @@
 #include "core/picture/palette.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -31,4 +31,4 @@ Palette default_palette() {
     return palette;
 }
 
-}  // namespace display
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace display {
+namespace core {
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -45,4 +45,4 @@ Rgb colour_set_entry(int number);
 // The 16-colour palette every picture starts with.
 Palette default_palette();
 
-}  // namespace display
+}  // namespace core

@@ -6,7 +6,7 @@
 #include "core/picture/palette.hpp"
 #include "core/picture/text_cells.hpp"
 
-namespace display {
+namespace core {
 
 inline constexpr int picture_width = 640;
 inline constexpr int picture_height = 380;
@@ -33,4 +33,4 @@ struct Picture {
     }
 };
 
-}  // namespace display
+}  // namespace core

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numbers>
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -453,4 +453,4 @@ bool draw_circle(Picture& picture, double x, double y, double radius, std::uint8
     return trace_circle(picture, cx, cy, rx, ry, colour);
 }
 
-}  // namespace display
+}  // namespace core

@@ -6,7 +6,7 @@
 #include "core/base/geometry.hpp"
 #include "core/picture/picture.hpp"
 
-namespace display {
+namespace core {
 
 // Each returns whether it wrote at least one pixel, so that a caller can tell whether the
 // picture changed. Any coordinate is accepted: NaN, infinities and huge values are clipped
@@ -24,4 +24,4 @@ bool fill_box(Picture& picture, PointF from, PointF to, std::uint8_t colour);
 // `radius` x 35/48. The centre rounds halves away from zero.
 bool draw_circle(Picture& picture, double x, double y, double radius, std::uint8_t colour);
 
-}  // namespace display
+}  // namespace core

@@ -3,7 +3,7 @@
 #include "core/base/code_page.hpp"
 #include "core/base/utf8.hpp"
 
-namespace display {
+namespace core {
 
 std::string row_text(const TextCells& cells, int row) {
     std::string text;
@@ -25,4 +25,4 @@ std::string row_text(const TextCells& cells, int row) {
     return text;
 }
 
-}  // namespace display
+}  // namespace core

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace display {
+namespace core {
 
 inline constexpr int text_columns = 80;
 inline constexpr int text_rows = 27;
@@ -34,4 +34,4 @@ struct TextCells {
 // blank, with the blanks at its end left out. Empty for a row off the grid.
 std::string row_text(const TextCells& cells, int row);
 
-}  // namespace display
+}  // namespace core

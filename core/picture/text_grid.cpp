@@ -6,7 +6,7 @@
 #include "core/base/key_codes.hpp"
 #include "core/picture/font.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool TextGrid::print(Picture& picture, PrintJob& job, std::uint8_t colour) {
     return false;
 }
 
-}  // namespace display
+}  // namespace core

@@ -7,7 +7,7 @@
 #include "core/picture/picture.hpp"
 #include "core/picture/text_cells.hpp"
 
-namespace display {
+namespace core {
 
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 14;
@@ -80,4 +80,4 @@ bool paint_cell(Picture& picture, int row, int column, std::uint8_t code, std::u
 // Exclusive-or of every pixel of the cell with `mask`; doing it twice restores the cell.
 void invert_cell(Picture& picture, int row, int column, std::uint8_t mask);
 
-}  // namespace display
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include "core/base/c_locale.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -88,4 +88,4 @@ int whole_scale(double ratio) {
     return std::fabs(ratio - whole) < 1e-9 ? static_cast<int>(whole) : 0;
 }
 
-}  // namespace display
+}  // namespace core

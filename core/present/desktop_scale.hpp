@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace display {
+namespace core {
 
 // What a desktop says about how large it draws: the settings that desktops on X11 leave for
 // their programs. Each is empty or missing when not set.
@@ -32,4 +32,4 @@ std::optional<double> xft_dpi(std::string_view resources);
 // other (1.25, 1.5, not finite).
 int whole_scale(double ratio);
 
-}  // namespace display
+}  // namespace core

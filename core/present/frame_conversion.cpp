@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -53,4 +53,4 @@ void convert_frame(const Picture& picture, const PaletteLookup& lookup, std::uin
     }
 }
 
-}  // namespace display
+}  // namespace core

@@ -5,7 +5,7 @@
 
 #include "core/picture/picture.hpp"
 
-namespace display {
+namespace core {
 
 // Where the channels of a 32-bit pixel sit; 8-bit channels at the masks' low ends.
 struct PixelLayout {
@@ -24,4 +24,4 @@ PaletteLookup palette_lookup(const Palette& palette, const PixelLayout& layout);
 void convert_frame(const Picture& picture, const PaletteLookup& lookup, std::uint32_t* out,
                    int pitch);
 
-}  // namespace display
+}  // namespace core

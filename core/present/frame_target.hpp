@@ -5,7 +5,7 @@
 
 #include "core/base/geometry.hpp"
 
-namespace display {
+namespace core {
 
 // Rows of 32-bit pixels to write a frame into; `pitch` is a row's length in pixels.
 struct PixelRows {
@@ -34,4 +34,4 @@ class FrameTarget {
     virtual void show(const Rect& area, Scaling scaling) = 0;
 };
 
-}  // namespace display
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace display {
+namespace core {
 
 Presenter::Presenter(const Screen& screen, Clock clock)
     : screen_(screen), clock_(std::move(clock)) {}
@@ -72,4 +72,4 @@ std::optional<std::chrono::milliseconds> Presenter::turn() {
     return std::max(wait, milliseconds{1});
 }
 
-}  // namespace display
+}  // namespace core

@@ -12,7 +12,7 @@
 #include "core/present/screen.hpp"
 #include "core/present/window_shape.hpp"
 
-namespace display {
+namespace core {
 
 // The presenter: about every 30 ms while the picture changes, it copies the picture and its
 // palette out of the screen when the change counter moved, converts them outside the screen's
@@ -69,4 +69,4 @@ class Presenter {
     std::unique_ptr<Picture> frame_ = std::make_unique<Picture>();
 };
 
-}  // namespace display
+}  // namespace core

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -45,4 +45,4 @@ bool Screen::arm_wake(std::uint64_t seen) const {
     return wake_armed_;
 }
 
-}  // namespace display
+}  // namespace core

@@ -8,7 +8,7 @@
 
 #include "core/picture/picture.hpp"
 
-namespace display {
+namespace core {
 
 // The one picture shared by the drawing thread and the presenter. Every change happens under a
 // short lock held for that change only, so a drawing call never waits for a frame, and it
@@ -65,4 +65,4 @@ class Screen {
     std::function<void()> waker_;
 };
 
-}  // namespace display
+}  // namespace core

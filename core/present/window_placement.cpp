@@ -6,7 +6,7 @@
 #include "core/present/desktop_scale.hpp"
 #include "core/present/window_shape.hpp"
 
-namespace display {
+namespace core {
 
 Size opening_size(Rect usable, Borders borders, int scale) {
     scale = std::clamp(scale, 1, largest_scale);
@@ -31,4 +31,4 @@ Point centred_origin(Rect desktop, Rect usable, Size window, Borders borders) {
             std::max(centred.y, usable.y + borders.top)};
 }
 
-}  // namespace display
+}  // namespace core

@@ -2,7 +2,7 @@
 
 #include "core/base/geometry.hpp"
 
-namespace display {
+namespace core {
 
 // The drawing area a window opens with: the picture at the desktop's whole `scale` (640x380
 // times it) where that fits in the desktop's usable area together with the frame, else at the
@@ -17,4 +17,4 @@ Size opening_size(Rect usable, Borders borders, int scale = 1);
 // usable area.
 Point centred_origin(Rect desktop, Rect usable, Size window, Borders borders);
 
-}  // namespace display
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include "core/picture/picture.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -148,4 +148,4 @@ Size largest_picture_size(Size space) {
     return size;
 }
 
-}  // namespace display
+}  // namespace core

@@ -6,7 +6,7 @@
 #include "core/base/geometry.hpp"
 #include "core/present/frame_target.hpp"
 
-namespace display {
+namespace core {
 
 // Whether `size` has the picture's 640:380 shape to within one pixel: the width that its
 // height asks for, or the height that its width asks for, is at most a pixel away. Truncation
@@ -78,4 +78,4 @@ Scaling scaling_for(const Rect& area);
 // be and the other side truncated; at least 32x19, the smallest exact 640:380 size.
 Size largest_picture_size(Size space);
 
-}  // namespace display
+}  // namespace core

@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-namespace display {
+namespace core {
 
 void MailboxPlatform::attach(Screen& screen, KeyboardBuffer& keyboard) {
     screen_ = &screen;
@@ -64,4 +64,4 @@ void MailboxPlatform::window_opened() {
     window_exists_.notify_all();
 }
 
-}  // namespace display
+}  // namespace core

@@ -9,7 +9,7 @@
 #include "core/present/presenter.hpp"
 #include "core/runtime/platform.hpp"
 
-namespace display {
+namespace core {
 
 // What the simulator's thread has asked of the window side since the main thread last looked.
 struct WindowRequests {
@@ -66,4 +66,4 @@ class MailboxPlatform : public Platform {
     std::atomic<bool> window_exists_{false};
 };
 
-}  // namespace display
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace display {
+namespace core {
 
 void Platform::sleep_ms(int duration_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
@@ -11,4 +11,4 @@ void Platform::sleep_ms(int duration_ms) {
 
 void Platform::yield() { std::this_thread::yield(); }
 
-}  // namespace display
+}  // namespace core

@@ -8,7 +8,7 @@
 #include "core/entry/keyboard_buffer.hpp"
 #include "core/present/screen.hpp"
 
-namespace display {
+namespace core {
 
 // How a platform's loop on the main thread ended.
 struct LoopEnd {
@@ -95,4 +95,4 @@ class Platform {
     [[noreturn]] virtual void end_process(int status) = 0;
 };
 
-}  // namespace display
+}  // namespace core

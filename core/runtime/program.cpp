@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -42,4 +42,4 @@ int run_program(Platform& platform, void (*simulate)(Runtime& runtime)) {
     std::_Exit(status);
 }
 
-}  // namespace display
+}  // namespace core

@@ -3,7 +3,7 @@
 #include "core/runtime/platform.hpp"
 #include "core/runtime/runtime.hpp"
 
-namespace display {
+namespace core {
 
 // Runs a program on `platform`: connects it to its window system, builds the runtime on it,
 // starts `simulate` on the thread that the platform names and runs the platform's loop on this
@@ -14,4 +14,4 @@ namespace display {
 // The runtime is the process's only one.
 int run_program(Platform& platform, void (*simulate)(Runtime& runtime));
 
-}  // namespace display
+}  // namespace core

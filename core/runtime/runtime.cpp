@@ -6,7 +6,7 @@
 
 #include "core/base/key_codes.hpp"
 
-namespace display {
+namespace core {
 
 namespace {
 
@@ -71,7 +71,7 @@ bool draw_in(Picture& picture, const LineDrawing& line, int colour) {
     if (line.options.form == LineForm::FilledBox) {
         return fill_box(picture, line.from, line.to, index);
     }
-    return display::draw_line(picture, line.from, line.to, index, line.options.style);
+    return core::draw_line(picture, line.from, line.to, index, line.options.style);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void Runtime::draw_circle(double x, double y, double radius, int colour) {
         return;
     }
     screen_.modify([&](Picture& picture) {
-        return display::draw_circle(picture, x, y, radius, static_cast<std::uint8_t>(colour));
+        return core::draw_circle(picture, x, y, radius, static_cast<std::uint8_t>(colour));
     });
 }
 
@@ -101,8 +101,8 @@ void Runtime::draw_batch(std::span<const Drawing> drawings) {
         }
         const auto& circle = std::get<CircleDrawing>(drawing);
         return is_palette_index(circle.colour) &&
-               display::draw_circle(picture, circle.x, circle.y, circle.radius,
-                                    static_cast<std::uint8_t>(circle.colour));
+               core::draw_circle(picture, circle.x, circle.y, circle.radius,
+                                 static_cast<std::uint8_t>(circle.colour));
     };
     screen_.modify([&](Picture& picture) {
         bool changed = false;
@@ -252,4 +252,4 @@ void Runtime::end_program() {
     }
 }
 
-}  // namespace display
+}  // namespace core

@@ -14,7 +14,7 @@
 #include "core/present/screen.hpp"
 #include "core/runtime/platform.hpp"
 
-namespace display {
+namespace core {
 
 enum class LineForm { Line, FilledBox };
 
@@ -114,4 +114,4 @@ class Runtime {
     std::optional<Rgb> background_;
 };
 
-}  // namespace display
+}  // namespace core

@@ -18,7 +18,7 @@
 #include "platform/sdl/sdl_wayland.hpp"
 #include "platform/sdl/sdl_x11.hpp"
 
-namespace display {
+namespace sdl {
 
 namespace {
 
@@ -39,8 +39,8 @@ bool is_full_screen_switch(const SDL_KeyboardEvent& key) {
 constexpr std::chrono::milliseconds full_screen_patience{500};
 
 struct Desktop {
-    Rect bounds;
-    Rect usable;
+    core::Rect bounds;
+    core::Rect usable;
 };
 
 std::optional<Desktop> desktop_of(int display_index) {
@@ -63,11 +63,11 @@ std::optional<Desktop> desktop_of(SDL_Window* window) {
 }
 
 // Known once the window manager has framed the shown window; all 0 without one.
-Borders borders_of(SDL_Window* window) {
-    Borders borders;
+core::Borders borders_of(SDL_Window* window) {
+    core::Borders borders;
     if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
                                  &borders.right) != 0) {
-        return Borders{};
+        return core::Borders{};
     }
     return borders;
 }
@@ -84,7 +84,7 @@ int display_lost(Display* /*display*/) {
 
 }  // namespace
 
-SdlWindow::SdlWindow() : shape_({picture_width, picture_height}) {}
+SdlWindow::SdlWindow() : shape_({core::picture_width, core::picture_height}) {}
 
 SdlWindow::~SdlWindow() {
     frame_target_.reset();
@@ -139,7 +139,7 @@ std::optional<std::string> SdlWindow::initialise() {
     return std::nullopt;
 }
 
-void SdlWindow::attach(Screen& screen, KeyboardBuffer& keyboard) {
+void SdlWindow::attach(core::Screen& screen, core::KeyboardBuffer& keyboard) {
     MailboxPlatform::attach(screen, keyboard);
     // Without an event of its own to wake with, the presenter looks for changes at each frame.
     if (wake_event_ == static_cast<std::uint32_t>(-1)) {
@@ -170,19 +170,20 @@ int x11_desktop_scale() {
     }
     const std::string gdk_scale = environment("GDK_SCALE");
     const std::string qt_scale_factor = environment("QT_SCALE_FACTOR");
-    return desktop_scale({.xft_dpi = xft_dpi(*resources),
-                          .gdk_scale = gdk_scale,
-                          .qt_scale_factor = qt_scale_factor});
+    return core::desktop_scale({.xft_dpi = core::xft_dpi(*resources),
+                                .gdk_scale = gdk_scale,
+                                .qt_scale_factor = qt_scale_factor});
 }
 
 }  // namespace
 
 std::optional<std::string> SdlWindow::create_window() {
     const Desktop desktop =
-        desktop_of(0).value_or(Desktop{{0, 0, picture_width, picture_height}, {}});
+        desktop_of(0).value_or(Desktop{{0, 0, core::picture_width, core::picture_height}, {}});
     scale_ = x11_desktop_scale();
-    const Size size = opening_size(desktop.usable, Borders{}, scale_);
-    const Point origin = centred_origin(desktop.bounds, desktop.usable, size, Borders{});
+    const core::Size size = opening_size(desktop.usable, core::Borders{}, scale_);
+    const core::Point origin =
+        centred_origin(desktop.bounds, desktop.usable, size, core::Borders{});
     window_ = SDL_CreateWindow(title_.c_str(), origin.x, origin.y, size.width, size.height,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
@@ -201,7 +202,7 @@ std::optional<std::string> SdlWindow::create_window() {
     end_on_window_system_errors(window_);
     ask_for_picture_shape(window_);
     take_text_from_every_keyboard(window_);
-    shape_ = WindowShape(size);
+    shape_ = core::WindowShape(size);
     opening_ = size;
     fit_to_desktop();
     presenter().set_target(*frame_target_, frame_target_->layout());
@@ -209,7 +210,7 @@ std::optional<std::string> SdlWindow::create_window() {
     return std::nullopt;
 }
 
-std::optional<std::string> SdlWindow::carry_out(const WindowRequests& requests) {
+std::optional<std::string> SdlWindow::carry_out(const core::WindowRequests& requests) {
     if (requests.title) {
         title_ = *requests.title;
         if (window_ != nullptr) {
@@ -238,11 +239,11 @@ void SdlWindow::centre() {
         return;
     }
     // A size just asked for may not have landed yet.
-    Size size = opening_.value_or(Size{});
+    core::Size size = opening_.value_or(core::Size{});
     if (!opening_) {
         SDL_GetWindowSize(window_, &size.width, &size.height);
     }
-    const Point origin =
+    const core::Point origin =
         centred_origin(desktop->bounds, desktop->usable, size, borders_of(window_));
     SDL_SetWindowPosition(window_, origin.x, origin.y);
 }
@@ -255,12 +256,12 @@ void SdlWindow::fit_to_desktop() {
     if (!desktop) {
         return;
     }
-    const Size fitting = opening_size(desktop->usable, borders_of(window_), scale_);
+    const core::Size fitting = opening_size(desktop->usable, borders_of(window_), scale_);
     if (fitting == *opening_) {
         return;
     }
     opening_ = fitting;
-    shape_ = WindowShape(fitting);
+    shape_ = core::WindowShape(fitting);
     ask_for_size(window_, fitting);
     centre();
 }
@@ -295,7 +296,7 @@ void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
     // SDL took the screen's size for the window's meanwhile, and may keep it: it is told the
     // size the window kept, and the size events it sent on its own are of no weight.
     if (const auto kept = real_size(window_)) {
-        Size believed;
+        core::Size believed;
         SDL_GetWindowSize(window_, &believed.width, &believed.height);
         if (believed != *kept) {
             SDL_SetWindowSize(window_, kept->width, kept->height);
@@ -306,19 +307,20 @@ void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
 void SdlWindow::on_resized(int width, int height) {
     presenter().refresh();
     // Once the window has another size than it opened with, the user has it in hand.
-    if (opening_ && *opening_ != Size{width, height}) {
+    if (opening_ && *opening_ != core::Size{width, height}) {
         opening_.reset();
     }
-    follow_size(Size{width, height});
+    follow_size(core::Size{width, height});
 }
 
-void SdlWindow::follow_size(Size reported) {
+void SdlWindow::follow_size(core::Size reported) {
     if (!smoothing_) {
         return;
     }
     // A full screen, or a maximised or tiled window, has the desktop's say in its shape; the
     // picture is fitted into it instead, and the window's own size comes back when it ends.
-    const Sizing sizing = full_screen_ || is_size_managed(window_) ? Sizing::Managed : Sizing::Free;
+    const core::Sizing sizing =
+        full_screen_ || is_size_managed(window_) ? core::Sizing::Managed : core::Sizing::Free;
     shape_.on_resized(real_size(window_).value_or(reported), std::chrono::steady_clock::now(),
                       sizing);
 }
@@ -334,8 +336,8 @@ void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
     }
 }
 
-Size SdlWindow::current_size() const {
-    Size size;
+core::Size SdlWindow::current_size() const {
+    core::Size size;
     SDL_GetWindowSize(window_, &size.width, &size.height);
     return size;
 }
@@ -412,14 +414,14 @@ void SdlWindow::handle(const SDL_Event& event) {
     }
 }
 
-LoopEnd SdlWindow::run() {
+core::LoopEnd SdlWindow::run() {
     for (;;) {
-        const WindowRequests requests = take_requests();
+        const core::WindowRequests requests = take_requests();
         if (auto error = carry_out(requests)) {
-            return LoopEnd::failed(std::move(*error));
+            return core::LoopEnd::failed(std::move(*error));
         }
         if (requests.end_status) {
-            return LoopEnd::exit(*requests.end_status);
+            return core::LoopEnd::exit(*requests.end_status);
         }
         const auto now = std::chrono::steady_clock::now();
         correct_shape(now);
@@ -433,9 +435,9 @@ LoopEnd SdlWindow::run() {
             }
         }
         if (quit_) {
-            return LoopEnd::exit(0);
+            return core::LoopEnd::exit(0);
         }
     }
 }
 
-}  // namespace display
+}  // namespace sdl

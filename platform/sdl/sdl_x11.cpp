@@ -14,7 +14,7 @@
 
 #include "core/picture/picture.hpp"
 
-namespace display {
+namespace sdl {
 
 namespace {
 
@@ -136,8 +136,8 @@ void ask_for_picture_shape(SDL_Window* window) {
     long supplied = 0;
     XGetWMNormalHints(x11->display, x11->window, hints, &supplied);
     hints->flags |= PAspect;
-    hints->min_aspect.x = picture_width;
-    hints->min_aspect.y = picture_height;
+    hints->min_aspect.x = core::picture_width;
+    hints->min_aspect.y = core::picture_height;
     hints->max_aspect = hints->min_aspect;
     XSetWMNormalHints(x11->display, x11->window, hints);
     XFree(hints);
@@ -219,7 +219,7 @@ bool is_size_managed(SDL_Window* window) {
     return false;
 }
 
-void ask_for_size(SDL_Window* window, Size size) {
+void ask_for_size(SDL_Window* window, core::Size size) {
     const auto x11 = x11_of(window);
     if (!x11) {
         SDL_SetWindowSize(window, size.width, size.height);
@@ -230,7 +230,7 @@ void ask_for_size(SDL_Window* window, Size size) {
     XFlush(x11->display);
 }
 
-std::optional<Size> real_size(SDL_Window* window) {
+std::optional<core::Size> real_size(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {
         return std::nullopt;
@@ -239,7 +239,7 @@ std::optional<Size> real_size(SDL_Window* window) {
     if (XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
         return std::nullopt;
     }
-    return Size{attributes.width, attributes.height};
+    return core::Size{attributes.width, attributes.height};
 }
 
 std::optional<std::string> colour_problem(SDL_Window* window) {
@@ -300,4 +300,4 @@ void end_for_lost_window() {
     std::_Exit(1);
 }
 
-}  // namespace display
+}  // namespace sdl

@@ -8,7 +8,7 @@
 struct SDL_Window;
 union SDL_Event;
 
-namespace display {
+namespace sdl {
 
 // What the window needs of X11 beyond what SDL does: the shape hint for the window manager,
 // whether a window manager gives full screen, resizing without trusting the size asked for,
@@ -36,11 +36,11 @@ bool is_size_managed(SDL_Window* window);
 // Asks for a new drawing-area size. SDL would take the size for granted at once; here the
 // size changes only when the window system grants it, and SDL learns it from the server, so
 // that the picture is never shown at a size that a window manager refused.
-void ask_for_size(SDL_Window* window, Size size);
+void ask_for_size(SDL_Window* window, core::Size size);
 
 // The drawing area's size as the X server has it: SDL takes a full screen's size for granted
 // when it asks for one, even where nothing gives it. Nothing off X11.
-std::optional<Size> real_size(SDL_Window* window);
+std::optional<core::Size> real_size(SDL_Window* window);
 
 // Nothing when the window can show RGB pixels; else what keeps it from it.
 std::optional<std::string> colour_problem(SDL_Window* window);
@@ -58,4 +58,4 @@ bool is_frame_change(const SDL_Event& event);
 bool is_state_change(const SDL_Event& event);
 [[noreturn]] void end_for_lost_window();
 
-}  // namespace display
+}  // namespace sdl

@@ -10,7 +10,7 @@
 #include "platform/web/web_text_mirror.hpp"
 #include "platform/web/web_turns.hpp"
 
-namespace display {
+namespace web {
 
 class WebFrameTarget;
 struct WebPageEvents;
@@ -22,7 +22,7 @@ struct WebPageEvents;
 // browser's event loop (WebTurns). The page's callbacks run meanwhile: the presenter's timers
 // among them, and the requests that the simulator's calls leave in the mailbox, carried out in
 // a task of their own.
-class WebPage final : public MailboxPlatform {
+class WebPage final : public core::MailboxPlatform {
   public:
     WebPage();
     ~WebPage() override;
@@ -31,8 +31,8 @@ class WebPage final : public MailboxPlatform {
 
     // Listens to the page's events from now on, and returns at once: the program lives on in
     // the browser's event loop.
-    LoopEnd run() override;
-    SimulatorThread simulator_thread() const override { return SimulatorThread::Main; }
+    core::LoopEnd run() override;
+    core::SimulatorThread simulator_thread() const override { return core::SimulatorThread::Main; }
 
     // The page always keeps the picture's shape and places it itself: nothing to ask for.
     void enable_resize_smoothing() override {}
@@ -43,7 +43,7 @@ class WebPage final : public MailboxPlatform {
     void yield() override { turns_.yield(); }
     // Both wait for the page's events to ring.
     void wait_for_window() override;
-    void wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) override;
+    void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override;
 
   private:
     friend struct WebPageEvents;
@@ -59,7 +59,7 @@ class WebPage final : public MailboxPlatform {
 
     // Callbacks of the page's events.
     void woken();
-    void carry_out(const WindowRequests& requests);
+    void carry_out(const core::WindowRequests& requests);
     // One turn of the presenter, and its timer for the next.
     void turn();
     // Chooses how the picture fits the page as it is now, and shows it again.
@@ -83,4 +83,4 @@ class WebPage final : public MailboxPlatform {
     std::uint64_t text_changes_ = 0;
 };
 
-}  // namespace display
+}  // namespace web

@@ -5,8 +5,8 @@
 #include "simulator/flow.hpp"
 
 int main() {
-    display::SdlWindow window;
-    return display::run_program(window, [](display::Runtime& runtime) {
+    sdl::SdlWindow window;
+    return core::run_program(window, [](core::Runtime& runtime) {
         simulator::SimulatorState state;
         simulator::run_simulator(state, runtime);
     });

@@ -9,10 +9,10 @@
 int main() {
     // It outlives main: the page's events and the simulator use it until the page is closed,
     // and nothing ever destroys it.
-    static display::WebPage page;
+    static web::WebPage page;
     // Returns at the simulator's first wait, handing the thread back to the browser; the
     // program lives on.
-    return display::run_program(page, [](display::Runtime& runtime) {
+    return core::run_program(page, [](core::Runtime& runtime) {
         simulator::SimulatorState state;
         simulator::run_simulator(state, runtime);
     });

@@ -10,7 +10,7 @@
 namespace e2e {
 
 // The screens' colours, by the core's names for the palette indices.
-namespace colour = display::colour;
+namespace colour = core::colour;
 
 // A pixel of the picture, and an inclusive rectangle of them.
 struct Probe {

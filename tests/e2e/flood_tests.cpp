@@ -165,7 +165,7 @@ TEST_F(ProgramFloodThreads, AtAnEntryOnlyWhatTheEntryHoldsStaysAndBackspaceTakes
         }
     }
     ASSERT_TRUE(found) << "no cursor block after the flood: " << save_picture(flooded, "flooded");
-    EXPECT_TRUE(display::acceptable_entry_text(display::EntryKind::Number, held))
+    EXPECT_TRUE(core::acceptable_entry_text(core::EntryKind::Number, held))
         << "the entry shows \"" << held << "\", which a number entry cannot hold";
     ASSERT_TRUE(erased_back_to(prompt));
 

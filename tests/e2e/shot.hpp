@@ -9,7 +9,7 @@
 
 namespace e2e {
 
-using display::Rgb;
+using core::Rgb;
 
 // The pixels of a window as the X server holds them.
 struct Shot {

@@ -13,8 +13,8 @@
 
 namespace key_cases {
 
-using display::Key;
-using P = display::KeyPosition;
+using core::Key;
+using P = core::KeyPosition;
 
 // The modifiers held, or locked, as the key goes down.
 struct Modifiers {

@@ -15,8 +15,8 @@
 
 namespace {
 
-using display::Key;
-using display::KeyboardBuffer;
+using core::Key;
+using core::KeyboardBuffer;
 
 // Every key carries its place in the flood in its two bytes.
 Key numbered(std::uint32_t n) {

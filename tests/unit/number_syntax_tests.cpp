@@ -9,8 +9,8 @@
 
 namespace {
 
-using display::acceptable_number_text;
-using display::number_text_value;
+using core::acceptable_number_text;
+using core::number_text_value;
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
