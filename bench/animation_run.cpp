@@ -91,11 +91,11 @@ class StampingPlatform final : public core::Platform {
     }
     core::LoopEnd run() override { return window_.run(); }
 
-    void open_window() override { window_.open_window(); }
-    void enable_resize_smoothing() override { window_.enable_resize_smoothing(); }
+    void open_screen() override { window_.open_screen(); }
+    void set_resize_smoothing() override { window_.set_resize_smoothing(); }
     void wait_for_window() override { window_.wait_for_window(); }
     void centre_window() override { window_.centre_window(); }
-    void set_title(const std::string& title) override { window_.set_title(title); }
+    void set_window_title(const std::string& title) override { window_.set_window_title(title); }
     void sleep_ms(int duration_ms) override { window_.sleep_ms(duration_ms); }
     void yield() override {
         stamp();

@@ -22,22 +22,22 @@ void MailboxPlatform::request(Ask&& ask) {
     wake();
 }
 
-void MailboxPlatform::open_window() {
-    request([](WindowRequests& r) { r.open = true; });
+void MailboxPlatform::open_screen() {
+    request([](WindowRequests& r) { r.open_screen = true; });
 }
 
-void MailboxPlatform::enable_resize_smoothing() {
-    request([](WindowRequests& r) { r.smoothing = true; });
+void MailboxPlatform::set_resize_smoothing() {
+    request([](WindowRequests& r) { r.resize_smoothing = true; });
 }
 
 void MailboxPlatform::wait_for_window() { window_exists_.wait(false, std::memory_order_acquire); }
 
 void MailboxPlatform::centre_window() {
-    request([](WindowRequests& r) { r.centre = true; });
+    request([](WindowRequests& r) { r.centre_window = true; });
 }
 
-void MailboxPlatform::set_title(const std::string& title) {
-    request([&title](WindowRequests& r) { r.title = title; });
+void MailboxPlatform::set_window_title(const std::string& title) {
+    request([&title](WindowRequests& r) { r.window_title = title; });
 }
 
 void MailboxPlatform::end_process(int status) {

@@ -13,10 +13,10 @@ namespace core {
 
 // What the simulator's thread has asked of the window side since the main thread last looked.
 struct WindowRequests {
-    bool open = false;
-    bool smoothing = false;
-    bool centre = false;
-    std::optional<std::string> title;
+    bool open_screen = false;
+    bool resize_smoothing = false;
+    bool centre_window = false;
+    std::optional<std::string> window_title;
     // The program is over, with this status.
     std::optional<int> end_status;
 };
@@ -30,11 +30,11 @@ class MailboxPlatform : public Platform {
     // that a resting presenter waits for.
     void attach(Screen& screen, KeyboardBuffer& keyboard) override;
 
-    void open_window() override;
-    void enable_resize_smoothing() override;
+    void open_screen() override;
+    void set_resize_smoothing() override;
     void wait_for_window() override;
     void centre_window() override;
-    void set_title(const std::string& title) override;
+    void set_window_title(const std::string& title) override;
     // Leaves the status for the main thread, which ends the process, and sleeps for good.
     [[noreturn]] void end_process(int status) override;
 

@@ -68,17 +68,19 @@ class Platform {
     virtual LoopEnd run() = 0;
     virtual SimulatorThread simulator_thread() const { return SimulatorThread::Own; }
 
-    // The simulator's side from here on.
+    // The simulator's side from here on. Each of the window's operations is the platform's share
+    // of the Runtime operation of the same name.
 
-    // Asks for the window with its 640x380 drawing area; it appears asynchronously.
-    virtual void open_window() = 0;
+    // Asks for the window that shows the screen, with its 640x380 drawing area; it appears
+    // asynchronously.
+    virtual void open_screen() = 0;
     // From now on a resized window keeps the picture's shape and stretches it smoothly.
-    virtual void enable_resize_smoothing() = 0;
+    virtual void set_resize_smoothing() = 0;
     // Sleeps until the window asked for exists; the window side wakes it once it does.
     virtual void wait_for_window() = 0;
     // Moves the existing window to the middle of the desktop.
     virtual void centre_window() = 0;
-    virtual void set_title(const std::string& title) = 0;
+    virtual void set_window_title(const std::string& title) = 0;
 
     // The runtime's only ways of letting time pass, besides the waits.
     virtual void sleep_ms(int duration_ms);

@@ -22,17 +22,19 @@ void Runtime::open_screen() {
     foreground_ = 15;
     background_.reset();
     grid_ = TextGrid{};
-    platform_.open_window();
+    platform_.open_screen();
 }
 
-void Runtime::set_resize_smoothing() { platform_.enable_resize_smoothing(); }
+void Runtime::set_resize_smoothing() { platform_.set_resize_smoothing(); }
 
 void Runtime::centre_window() {
     platform_.wait_for_window();
     platform_.centre_window();
 }
 
-void Runtime::set_window_title(std::string_view title) { platform_.set_title(std::string(title)); }
+void Runtime::set_window_title(std::string_view title) {
+    platform_.set_window_title(std::string(title));
+}
 
 void Runtime::set_colour(int foreground, int background) {
     if (!is_palette_index(foreground) || background < 0 || background >= colour_set_size) {

@@ -44,9 +44,9 @@ class HeadlessPlatform : public core::Platform {
     bool keys_pending() const { return !script_.empty(); }
     std::uint64_t polls() const { return polls_; }
     std::uint64_t elapsed_ms() const { return elapsed_ms_; }
-    const std::string& title() const { return title_; }
-    bool smoothing() const { return smoothing_; }
-    bool centred() const { return centred_; }
+    const std::string& window_title() const { return window_title_; }
+    bool resize_smoothing() const { return resize_smoothing_; }
+    bool window_centred() const { return window_centred_; }
 
     // After this many sleeps in a row with no key left to deliver, the program is taken to
     // wait for ever and ScriptExhausted is thrown.
@@ -60,11 +60,11 @@ class HeadlessPlatform : public core::Platform {
     // The program runs on the caller's thread, driven by the script: there is no loop.
     core::LoopEnd run() override { return core::LoopEnd::lives_on(); }
 
-    void open_window() override { window_ = true; }
-    void enable_resize_smoothing() override { smoothing_ = true; }
+    void open_screen() override { window_ = true; }
+    void set_resize_smoothing() override { resize_smoothing_ = true; }
     void wait_for_window() override;
-    void centre_window() override { centred_ = true; }
-    void set_title(const std::string& title) override { title_ = title; }
+    void centre_window() override { window_centred_ = true; }
+    void set_window_title(const std::string& title) override { window_title_ = title; }
     void sleep_ms(int duration_ms) override;
     void yield() override;
     void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override;
@@ -87,10 +87,10 @@ class HeadlessPlatform : public core::Platform {
     std::uint64_t polls_since_key_ = 0;
     std::uint64_t idle_sleeps_ = 0;
     std::uint64_t elapsed_ms_ = 0;
-    std::string title_;
+    std::string window_title_;
     bool window_ = false;
-    bool smoothing_ = false;
-    bool centred_ = false;
+    bool resize_smoothing_ = false;
+    bool window_centred_ = false;
 };
 
 // The key a US keyboard gives for an ASCII character, with its PC scan code.

@@ -184,7 +184,7 @@ std::optional<std::string> SdlWindow::create_window() {
     const core::Size size = opening_size(desktop.usable, core::Borders{}, scale_);
     const core::Point origin =
         centred_origin(desktop.bounds, desktop.usable, size, core::Borders{});
-    window_ = SDL_CreateWindow(title_.c_str(), origin.x, origin.y, size.width, size.height,
+    window_ = SDL_CreateWindow(window_title_.c_str(), origin.x, origin.y, size.width, size.height,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
         return sdl_failure("SDL_CreateWindow");
@@ -211,21 +211,21 @@ std::optional<std::string> SdlWindow::create_window() {
 }
 
 std::optional<std::string> SdlWindow::carry_out(const core::WindowRequests& requests) {
-    if (requests.title) {
-        title_ = *requests.title;
+    if (requests.window_title) {
+        window_title_ = *requests.window_title;
         if (window_ != nullptr) {
-            SDL_SetWindowTitle(window_, title_.c_str());
+            SDL_SetWindowTitle(window_, window_title_.c_str());
         }
     }
-    if (requests.smoothing) {
-        smoothing_ = true;
+    if (requests.resize_smoothing) {
+        resize_smoothing_ = true;
     }
-    if (requests.open && window_ == nullptr) {
+    if (requests.open_screen && window_ == nullptr) {
         if (auto error = create_window()) {
             return error;
         }
     }
-    if (requests.centre && window_ != nullptr) {
+    if (requests.centre_window && window_ != nullptr) {
         fit_to_desktop();
         centre();
     }
@@ -314,7 +314,7 @@ void SdlWindow::on_resized(int width, int height) {
 }
 
 void SdlWindow::follow_size(core::Size reported) {
-    if (!smoothing_) {
+    if (!resize_smoothing_) {
         return;
     }
     // A full screen, or a maximised or tiled window, has the desktop's say in its shape; the

@@ -64,8 +64,8 @@ class SdlWindow final : public core::MailboxPlatform {
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlFrameTarget> frame_target_;
     std::unique_ptr<SdlKeys> keys_;
-    std::string title_;
-    bool smoothing_ = false;
+    std::string window_title_;
+    bool resize_smoothing_ = false;
     bool full_screen_ = false;
     // When a full screen asked for must have been given.
     std::optional<std::chrono::steady_clock::time_point> full_screen_deadline_;

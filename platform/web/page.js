@@ -98,7 +98,7 @@ mergeInto(LibraryManager.library, {
     watch();
   },
 
-  web_page_set_title: function(utf8) {
+  web_page_set_window_title: function(utf8) {
     document.title = UTF8ToString(utf8);
   },
 

@@ -146,10 +146,10 @@ void WebPage::woken() {
 }
 
 void WebPage::carry_out(const core::WindowRequests& requests) {
-    if (requests.title) {
-        web_page_set_title(requests.title->c_str());
+    if (requests.window_title) {
+        web_page_set_window_title(requests.window_title->c_str());
     }
-    if (requests.open && frame_target_ == nullptr) {
+    if (requests.open_screen && frame_target_ == nullptr) {
         frame_target_ = std::make_unique<WebFrameTarget>();
         presenter().set_target(*frame_target_, WebFrameTarget::layout);
         fit_to_page();

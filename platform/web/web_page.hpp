@@ -35,7 +35,7 @@ class WebPage final : public core::MailboxPlatform {
     core::SimulatorThread simulator_thread() const override { return core::SimulatorThread::Main; }
 
     // The page always keeps the picture's shape and places it itself: nothing to ask for.
-    void enable_resize_smoothing() override {}
+    void set_resize_smoothing() override {}
     void centre_window() override {}
     // The animation's only ways of letting time pass: in a hidden page neither returns until
     // it shows again.

@@ -161,11 +161,11 @@ TEST(KeyWaits, AWaitThatNoKeyWillEndIsReportedAtOnce) {
 struct BlockingPlatform final : core::Platform {
     void attach(core::Screen& /*screen*/, core::KeyboardBuffer& /*keyboard*/) override {}
     core::LoopEnd run() override { return core::LoopEnd::lives_on(); }
-    void open_window() override {}
-    void enable_resize_smoothing() override {}
+    void open_screen() override {}
+    void set_resize_smoothing() override {}
     void wait_for_window() override {}
     void centre_window() override {}
-    void set_title(const std::string& /*title*/) override {}
+    void set_window_title(const std::string& /*title*/) override {}
     // The pace is not under test here; the wake-ups are.
     void sleep_ms(int /*duration_ms*/) override {}
     void yield() override {

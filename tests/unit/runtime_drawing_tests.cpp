@@ -61,11 +61,11 @@ TEST_F(Drawing, OpenScreenStartsAfreshAndClearScreenBlanksEverything) {
 
 TEST_F(Drawing, CentreWindowWaitsForTheWindow) {
     EXPECT_THROW(runtime.centre_window(), headless::ScriptExhausted);
-    EXPECT_FALSE(platform.centred()) << "must not move a window that is not there";
+    EXPECT_FALSE(platform.window_centred()) << "must not move a window that is not there";
     EXPECT_EQ(platform.polls(), 0u) << "waited for it without looking on a timer";
     runtime.open_screen();
     runtime.centre_window();
-    EXPECT_TRUE(platform.centred());
+    EXPECT_TRUE(platform.window_centred());
 }
 
 }  // namespace

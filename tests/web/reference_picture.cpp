@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reference_picture: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s\n%s\n", outcome, platform.title().c_str());
+    std::printf("%s\n%s\n", outcome, platform.window_title().c_str());
     const auto rows = runtime.screen().read([](const core::Picture& picture) {
         std::vector<std::string> text;
         for (int row = 1; row <= core::text_rows; ++row) {
