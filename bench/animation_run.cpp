@@ -81,7 +81,7 @@ struct Shared {
 };
 
 // The window backend as the runtime sees it, with the step's stamp put in at every key read.
-class StampingPlatform final : public core::Platform {
+class StampingPlatform final : public core::ThreadedPlatform {
   public:
     StampingPlatform(sdl::SdlWindow& window, Shared& shared) : window_(window), shared_(shared) {}
     std::optional<std::string> initialise() override { return window_.initialise(); }

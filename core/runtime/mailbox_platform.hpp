@@ -23,8 +23,10 @@ struct WindowRequests {
 
 // The simulator's half of a platform whose window lives on the main thread: each call leaves
 // a request in a mailbox and wakes the main thread, which takes all of them at once. The main
-// thread's half presents the screen through `presenter()`, which `attach` sets up.
-class MailboxPlatform : public Platform {
+// thread's half presents the screen through `presenter()`, which `attach` sets up. A platform
+// that uses it derives from it and from the kind of its loop (ThreadedPlatform or
+// OneThreadPlatform), which share the one Platform.
+class MailboxPlatform : public virtual Platform {
   public:
     // Keeps both, and sets up the presenter; the screen wakes the main thread at a change
     // that a resting presenter waits for.

@@ -10,45 +10,21 @@
 
 namespace core {
 
-// How a platform's loop on the main thread ended.
-struct LoopEnd {
-    enum class Kind {
-        Exit,     // the program is over: the process ends at once with `status`
-        Failed,   // the window could not be made; `error` says why, for main to print
-        LivesOn,  // the loop goes on without this thread (a page's event loop)
-    };
-    Kind kind = Kind::Exit;
-    int status = 0;
-    std::string error;
-
-    static LoopEnd exit(int status) { return {Kind::Exit, status, {}}; }
-    static LoopEnd failed(std::string error) { return {Kind::Failed, 1, std::move(error)}; }
-    static LoopEnd lives_on() { return {Kind::LivesOn, 0, {}}; }
-};
-
-// Where the simulator runs, beside the window system's loop on the main thread.
-enum class SimulatorThread {
-    // A thread of its own (the desktop, a page that shares memory between threads).
-    Own,
-    // The main thread itself, for a window system that gives the program one thread (a page):
-    // the simulator's waits and its yield hand the thread back to the window system's loop,
-    // which resumes the simulator when the wait is over.
-    Main,
-};
-
 // What a platform gives the program: a window system's window, its keys and its clock. A
 // platform has two halves: the window side on the main thread, and the simulator's side on the
-// thread that `simulator_thread` names.
+// thread the simulator runs on. Where that is follows from the platform's kind, below: a
+// ThreadedPlatform's loop keeps the main thread and the simulator has a thread of its own; a
+// OneThreadPlatform's window system gives the program the main thread only, and the simulator
+// runs on it. A platform of neither kind (the headless one) has no loop: the simulator runs on
+// the caller's thread.
 //
 // The main thread, which owns the window system, calls in this order, once each:
 //   1. `initialise`, which connects to the window system;
 //   2. `attach`, from the constructor of the Runtime built on the platform, before the
 //      simulator starts;
-//   3. `run`: the window system's loop, which presents the screen and turns the window's key
-//      events into keys of the buffer. With a simulator on a thread of its own it is called once
-//      that thread runs. With the simulator on the main thread, `run` only listens to the
-//      window system's events and returns `LoopEnd::lives_on()` (or fails); the simulator then
-//      starts on the main thread, and the loop's callbacks run whenever it waits or yields.
+//   3. the window system's loop, which presents the screen and turns the window's key events
+//      into keys of the buffer: ThreadedPlatform::run once the simulator's thread runs, or
+//      OneThreadPlatform::listen before the simulator starts on the main thread.
 //
 // The simulator, through its Runtime, makes every other call. None of them may wait for the
 // window side, except the two waits that say so: a platform leaves the window work they ask
@@ -64,9 +40,6 @@ class Platform {
     // Main thread: the picture to show, and the buffer that the window's keys go into. The
     // runtime owns both for the rest of the process.
     virtual void attach(Screen& screen, KeyboardBuffer& keyboard) = 0;
-    // Main thread: until the program ends, or its window cannot be made.
-    virtual LoopEnd run() = 0;
-    virtual SimulatorThread simulator_thread() const { return SimulatorThread::Own; }
 
     // The simulator's side from here on. Each of the window's operations is the platform's share
     // of the Runtime operation of the same name.
@@ -95,6 +68,40 @@ class Platform {
 
     // Ends the process with `status`; never returns to the caller.
     [[noreturn]] virtual void end_process(int status) = 0;
+};
+
+// How the loop of a ThreadedPlatform ended.
+struct LoopEnd {
+    enum class Kind {
+        Exit,    // the program is over: the process ends at once with `status`
+        Failed,  // the window could not be made; `error` says why, for main to print
+    };
+    Kind kind = Kind::Exit;
+    int status = 0;
+    std::string error;
+
+    static LoopEnd exit(int status) { return {Kind::Exit, status, {}}; }
+    static LoopEnd failed(std::string error) { return {Kind::Failed, 1, std::move(error)}; }
+};
+
+// A platform whose window system's loop keeps the main thread until the program ends, while the
+// simulator runs on a thread of its own (the desktop).
+class ThreadedPlatform : public virtual Platform {
+  public:
+    // Main thread, once the simulator's thread runs: until the program ends, or its window
+    // cannot be made.
+    virtual LoopEnd run() = 0;
+};
+
+// A platform whose window system gives the program one thread (a page): the simulator runs on
+// the main thread, and its waits and its yield hand the thread back to the window system's
+// loop, which resumes the simulator when the wait is over.
+class OneThreadPlatform : public virtual Platform {
+  public:
+    // Main thread, before the simulator starts on it: listens to the window system's events
+    // from now on and returns at once. Their callbacks run whenever the simulator waits or
+    // yields.
+    virtual void listen() = 0;
 };
 
 }  // namespace core

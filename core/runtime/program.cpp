@@ -13,33 +13,42 @@ int failed(const std::string& error) {
     return 1;
 }
 
+// The process's only runtime, on the platform of its first call. It outlives the call that
+// makes it: the simulator's thread, and a page's events after main has unwound, use it until
+// the process ends.
+Runtime& runtime_on(Platform& platform) {
+    static Runtime runtime(platform);
+    return runtime;
+}
+
 }  // namespace
 
-int run_program(Platform& platform, void (*simulate)(Runtime& runtime)) {
+int run_program(ThreadedPlatform& platform, Simulation simulate) {
     if (const auto error = platform.initialise()) {
         return failed(*error);
     }
-    // It outlives this call: the simulator's thread, and a page's events after main has
-    // returned, use it until the process ends.
-    static Runtime runtime(platform);
-    const bool own_thread = platform.simulator_thread() == SimulatorThread::Own;
-    if (own_thread) {
-        std::thread([simulate] { simulate(runtime); }).detach();
-    }
+    Runtime& runtime = runtime_on(platform);
+    std::thread([simulate, &runtime] { simulate(runtime); }).detach();
 
     const LoopEnd end = platform.run();
-    if (end.kind == LoopEnd::Kind::LivesOn) {
-        if (!own_thread) {
-            // Returns only when the simulator does, which ends the program through the
-            // platform; meanwhile its waits give the thread to the window system's loop.
-            simulate(runtime);
-        }
-        return 0;
-    }
     const int status = end.kind == LoopEnd::Kind::Failed ? failed(end.error) : end.status;
     // The simulator may be anywhere in its flow; the process ends without unwinding it.
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+int run_program(OneThreadPlatform& platform, Simulation simulate) {
+    if (const auto error = platform.initialise()) {
+        return failed(*error);
+    }
+    Runtime& runtime = runtime_on(platform);
+    platform.listen();
+    simulate(runtime);
+    // The simulator ends the program through the platform and never comes back here; nor does
+    // the platform's end, which the loop only tells the compiler.
+    for (;;) {
+        platform.end_process(0);
+    }
 }
 
 }  // namespace core

@@ -24,7 +24,8 @@ struct ScriptExhausted {};
 // when the program sleeps or waits, and the program's sleeps and yields are the script's
 // "polls". A scripted key arrives either at a poll or at a moment of virtual time. A program
 // that waits for a key lets polls and time run on at once until the next scripted key has
-// arrived, so a run is exact and repeatable and never sleeps for real.
+// arrived, so a run is exact and repeatable and never sleeps for real. It has no loop: the
+// program runs on the caller's thread, driven by the script.
 class HeadlessPlatform : public core::Platform {
   public:
     // Scripted keys arrive in the buffer of the runtime that attaches it.
@@ -57,9 +58,6 @@ class HeadlessPlatform : public core::Platform {
     void attach(core::Screen& /*screen*/, core::KeyboardBuffer& keyboard) override {
         keyboard_ = &keyboard;
     }
-    // The program runs on the caller's thread, driven by the script: there is no loop.
-    core::LoopEnd run() override { return core::LoopEnd::lives_on(); }
-
     void open_screen() override { window_ = true; }
     void set_resize_smoothing() override { resize_smoothing_ = true; }
     void wait_for_window() override;

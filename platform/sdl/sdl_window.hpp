@@ -23,7 +23,7 @@ class SdlKeys;
 // video and event calls all happen on the program's main thread, which calls `initialise`,
 // `attach` and `run`; the simulator's calls reach it through the mailbox. The Presenter decides
 // when a frame is shown, and SdlFrameTarget shows it.
-class SdlWindow final : public core::MailboxPlatform {
+class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatform {
   public:
     SdlWindow();
     ~SdlWindow() override;

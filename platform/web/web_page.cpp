@@ -80,7 +80,7 @@ struct WebPageEvents {
 WebPage::WebPage() = default;
 WebPage::~WebPage() = default;
 
-core::LoopEnd WebPage::run() {
+void WebPage::listen() {
     using E = WebPageEvents;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     log_failure("emscripten_set_keydown_callback",
@@ -101,7 +101,6 @@ core::LoopEnd WebPage::run() {
     if (emscripten_get_visibility_status(&visible) == EMSCRIPTEN_RESULT_SUCCESS) {
         turns_.set_hidden(visible.hidden != 0);
     }
-    return core::LoopEnd::lives_on();
 }
 
 // The simulator's side.

@@ -17,12 +17,12 @@ struct WebPageEvents;
 
 // The browser platform: the page's canvas, its key, resize, full-screen and visibility events.
 // The page gives the program one thread, the browser's main thread, which must never block: it
-// runs `run`, which only listens to the page's events and returns, then the simulator, whose
+// runs `listen`, which only listens to the page's events and returns, then the simulator, whose
 // every sleep and wait, and its yield once a slice is over, hand the thread back to the
 // browser's event loop (WebTurns). The page's callbacks run meanwhile: the presenter's timers
 // among them, and the requests that the simulator's calls leave in the mailbox, carried out in
 // a task of their own.
-class WebPage final : public core::MailboxPlatform {
+class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatform {
   public:
     WebPage();
     ~WebPage() override;
@@ -31,8 +31,7 @@ class WebPage final : public core::MailboxPlatform {
 
     // Listens to the page's events from now on, and returns at once: the program lives on in
     // the browser's event loop.
-    core::LoopEnd run() override;
-    core::SimulatorThread simulator_thread() const override { return core::SimulatorThread::Main; }
+    void listen() override;
 
     // The page always keeps the picture's shape and places it itself: nothing to ask for.
     void set_resize_smoothing() override {}

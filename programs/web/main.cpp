@@ -10,8 +10,10 @@ int main() {
     // It outlives main: the page's events and the simulator use it until the page is closed,
     // and nothing ever destroys it.
     static web::WebPage page;
-    // Returns at the simulator's first wait, handing the thread back to the browser; the
-    // program lives on.
+    // The call returns only when the page cannot run the program. At the simulator's first
+    // wait Asyncify unwinds the stack, this main included, and the browser has its thread back;
+    // the program lives on in the browser's event loop, which rewinds the stack when the wait
+    // is over.
     return core::run_program(page, [](core::Runtime& runtime) {
         simulator::SimulatorState state;
         simulator::run_simulator(state, runtime);

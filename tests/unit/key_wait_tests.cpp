@@ -160,7 +160,6 @@ TEST(KeyWaits, AWaitThatNoKeyWillEndIsReportedAtOnce) {
 // key waiting, which the typist below notices.
 struct BlockingPlatform final : core::Platform {
     void attach(core::Screen& /*screen*/, core::KeyboardBuffer& /*keyboard*/) override {}
-    core::LoopEnd run() override { return core::LoopEnd::lives_on(); }
     void open_screen() override {}
     void set_resize_smoothing() override {}
     void wait_for_window() override {}
