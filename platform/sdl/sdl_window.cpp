@@ -1,12 +1,10 @@
 #include "platform/sdl/sdl_window.hpp"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -72,16 +70,6 @@ core::Borders borders_of(SDL_Window* window) {
     return borders;
 }
 
-// Xlib calls this when the X server goes away and ends the process if it returns. Ending here,
-// without running exit handlers, keeps the simulator's thread from racing the teardown.
-int display_lost(Display* /*display*/) {
-    const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "oscilloscope: lost the connection to the display %s\n",
-                 name != nullptr ? name : "");
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 }  // namespace
 
 SdlWindow::SdlWindow() : shape_({core::picture_width, core::picture_height}) {}
@@ -132,9 +120,7 @@ std::optional<std::string> SdlWindow::initialise() {
             .append(sdl_failure("SDL_Init"))
             .append(")");
     }
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-        XSetIOErrorHandler(display_lost);
-    }
+    end_on_lost_display();
     wake_event_ = SDL_RegisterEvents(1);
     return std::nullopt;
 }
@@ -199,7 +185,7 @@ std::optional<std::string> SdlWindow::create_window() {
     }
     // Making the renderer may have made the X window anew (SDL does at some depths): only the
     // one that stays gets the hints and is watched.
-    end_on_window_system_errors(window_);
+    watched_ = end_on_window_system_errors(window_);
     ask_for_picture_shape(window_);
     take_text_from_every_keyboard(window_);
     shape_ = core::WindowShape(size);
@@ -399,13 +385,13 @@ void SdlWindow::handle(const SDL_Event& event) {
             keys_->on_text(event.text.text);
             break;
         case SDL_SYSWMEVENT:
-            if (is_window_destroyed(event)) {
+            if (watched_.is_destroyed(event)) {
                 end_for_lost_window();
             }
-            if (is_frame_change(event)) {
+            if (watched_.is_frame_change(event)) {
                 fit_to_desktop();
             }
-            if (is_state_change(event)) {
+            if (watched_.is_state_change(event)) {
                 follow_size(current_size());
             }
             break;

@@ -10,6 +10,7 @@
 
 #include "core/present/window_shape.hpp"
 #include "core/runtime/mailbox_platform.hpp"
+#include "platform/sdl/sdl_x11.hpp"
 
 struct SDL_Window;
 union SDL_Event;
@@ -62,6 +63,8 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     std::uint32_t wake_event_ = 0;
 
     SDL_Window* window_ = nullptr;
+    // What the window system's events say of the window, once it exists.
+    WatchedWindow watched_;
     std::unique_ptr<SdlFrameTarget> frame_target_;
     std::unique_ptr<SdlKeys> keys_;
     std::string window_title_;

@@ -96,14 +96,13 @@ bool holds(const std::vector<unsigned long>& items, unsigned long item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-// The window the program shows, for the error handler and the events to know it.
+// The window the program shows, for the error handler to know it: Xlib gives a handler no
+// data of its own. Set before the handler is installed, and never changed after.
 Window shown_window = 0;
-Atom frame_extents = 0;
-Atom window_state = 0;
 
 const XEvent* x_event_of(const SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
-        event.syswm.msg->subsystem != SDL_SYSWM_X11 || shown_window == 0) {
+        event.syswm.msg->subsystem != SDL_SYSWM_X11) {
         return nullptr;
     }
     return &event.syswm.msg->msg.x11.event;
@@ -264,34 +263,57 @@ std::optional<std::string> colour_problem(SDL_Window* window) {
         .append(")");
 }
 
-void end_on_window_system_errors(SDL_Window* window) {
+namespace {
+
+// Xlib calls this when the X server goes away and ends the process if it returns. Ending here,
+// without running exit handlers, keeps the simulator's thread from racing the teardown.
+int end_for_lost_display(Display* /*display*/) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "oscilloscope: lost the connection to the display %s\n",
+                 name != nullptr ? name : "");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void end_on_lost_display() {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        XSetIOErrorHandler(end_for_lost_display);
+    }
+}
+
+WatchedWindow end_on_window_system_errors(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {
-        return;
+        return {};
     }
+    WatchedWindow watched;
+    watched.window_ = x11->window;
+    watched.frame_extents_ = XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False);
+    watched.window_state_ = XInternAtom(x11->display, "_NET_WM_STATE", False);
     shown_window = x11->window;
-    frame_extents = XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False);
-    window_state = XInternAtom(x11->display, "_NET_WM_STATE", False);
     XSetErrorHandler(end_on_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return watched;
 }
 
-bool is_window_destroyed(const SDL_Event& event) {
+bool WatchedWindow::is_destroyed(const SDL_Event& event) const {
     const XEvent* x_event = x_event_of(event);
-    return x_event != nullptr && x_event->type == DestroyNotify &&
-           x_event->xdestroywindow.window == shown_window;
+    return window_ != 0 && x_event != nullptr && x_event->type == DestroyNotify &&
+           x_event->xdestroywindow.window == window_;
 }
 
-bool is_frame_change(const SDL_Event& event) {
+bool WatchedWindow::is_frame_change(const SDL_Event& event) const {
     const XEvent* x_event = x_event_of(event);
-    return x_event != nullptr && x_event->type == PropertyNotify &&
-           x_event->xproperty.window == shown_window && x_event->xproperty.atom == frame_extents;
+    return window_ != 0 && x_event != nullptr && x_event->type == PropertyNotify &&
+           x_event->xproperty.window == window_ && x_event->xproperty.atom == frame_extents_;
 }
 
-bool is_state_change(const SDL_Event& event) {
+bool WatchedWindow::is_state_change(const SDL_Event& event) const {
     const XEvent* x_event = x_event_of(event);
-    return x_event != nullptr && x_event->type == PropertyNotify &&
-           x_event->xproperty.window == shown_window && x_event->xproperty.atom == window_state;
+    return window_ != 0 && x_event != nullptr && x_event->type == PropertyNotify &&
+           x_event->xproperty.window == window_ && x_event->xproperty.atom == window_state_;
 }
 
 void end_for_lost_window() {
