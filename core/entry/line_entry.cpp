@@ -1,6 +1,6 @@
 #include "core/entry/line_entry.hpp"
 
-#include "core/base/key_codes.hpp"
+#include "core/base/control_codes.hpp"
 #include "core/entry/number_syntax.hpp"
 
 namespace core {
@@ -35,14 +35,14 @@ bool acceptable_entry_text(EntryKind kind, std::string_view typed) {
         return false;
     }
     if (kind == EntryKind::Number) {
-        return acceptable_number_text(parts.answer);
+        return acceptable_typed_number(parts.answer);
     }
     return parts.quoted || parts.answer.find(',') == std::string_view::npos;
 }
 
 std::string_view entry_answer(std::string_view typed) { return split_quotes(typed).answer; }
 
-float LineEntry::number() const { return number_text_value(entry_answer(typed_)); }
+float LineEntry::number() const { return typed_number_value(entry_answer(typed_)); }
 
 LineEntry::Outcome LineEntry::handle(std::uint8_t code, EntryDisplay& display) {
     switch (code) {

@@ -23,7 +23,7 @@ class EntryDisplay {
 
 // Whether an entry may hold `typed`. A double quote as the first character opens a quoted
 // answer and the next one closes it; nothing may follow the closing quote. Outside a quoted
-// answer a text entry refuses commas; a number entry takes what acceptable_number_text takes,
+// answer a text entry refuses commas; a number entry takes what acceptable_typed_number takes,
 // inside the quotes as well.
 bool acceptable_entry_text(EntryKind kind, std::string_view typed);
 

@@ -211,7 +211,7 @@ std::optional<float> read_whole_text(std::string_view text) {
 // An entry only ever holds a text that was accepted after each of its keys, so a text counts
 // only when every text on the way to it did: 40 digits followed by "E-5" is within the range,
 // but the 40 digits alone were not, and nobody could have typed past them.
-std::optional<float> read_number_text(std::string_view text) {
+std::optional<float> read_typed_number(std::string_view text) {
     for (std::size_t length = 0; length < text.size(); ++length) {
         if (!read_whole_text(text.substr(0, length))) {
             return std::nullopt;
@@ -220,8 +220,8 @@ std::optional<float> read_number_text(std::string_view text) {
     return read_whole_text(text);
 }
 
-bool acceptable_number_text(std::string_view text) { return read_number_text(text).has_value(); }
+bool acceptable_typed_number(std::string_view text) { return read_typed_number(text).has_value(); }
 
-float number_text_value(std::string_view text) { return read_number_text(text).value_or(0.0f); }
+float typed_number_value(std::string_view text) { return read_typed_number(text).value_or(0.0f); }
 
 }  // namespace core

@@ -3,6 +3,9 @@
 #include <optional>
 #include <string_view>
 
+// A typed number is the text of a number entry as the user types it, which is read here; the
+// form a value prints in is its number text (number_text.hpp).
+
 namespace core {
 
 // Whether a number entry may hold `text` (without quotes): the line entry tests the text after
@@ -22,14 +25,14 @@ namespace core {
 // - "&H" or "&O" (either case) and hexadecimal or octal digits of a value that fits 64 bits;
 // - texts on the way to one: "", "-", ".", "-.", "&", "&H", "&O", and an exponent letter or
 //   sign without digits yet.
-bool acceptable_number_text(std::string_view text);
+bool acceptable_typed_number(std::string_view text);
 
-// The value of an acceptable number text, rounded to single precision: "&H"/"&O" texts give
+// The value of an acceptable typed number, rounded to single precision: "&H"/"&O" texts give
 // their integer; the texts without digits give 0; a text that ends in an exponent letter or
 // sign gives the value of the text before that letter. Any other text gives 0.
-float number_text_value(std::string_view text);
+float typed_number_value(std::string_view text);
 
 // Both at once: the value when the text is acceptable.
-std::optional<float> read_number_text(std::string_view text);
+std::optional<float> read_typed_number(std::string_view text);
 
 }  // namespace core

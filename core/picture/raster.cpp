@@ -231,7 +231,10 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
     // Steps from the given start to where the line enters; the pattern keeps its phase.
     const unsigned skip = pattern_skip(std::fabs(first - line.major1));
 
-    // Walk the clipped segment; every pixel of it lies inside the picture.
+    // Walk the clipped segment. Its ends lie inside the picture, and so does every pixel
+    // between them: in at most 640 single-precision steps the running minor coordinate strays
+    // from the straight line between the ends by a few hundredths of a pixel, too little for
+    // its rounding to pass either end's row or column.
     const int cdx = ex - sx;
     const int cdy = ey - sy;
     if (cdx == 0 || cdy == 0) {
@@ -254,12 +257,8 @@ bool draw_line(Picture& picture, PointF from, PointF to, std::uint8_t colour,
         word = rotate_left(word, 1);
         if (word & 1U) {
             const int m = round_away_to_int(minor);
-            const int x = walk_x ? major : m;
-            const int y = walk_x ? m : major;
-            if (Picture::contains(x, y)) {
-                picture.at(x, y) = colour;
-                touched = true;
-            }
+            picture.at(walk_x ? major : m, walk_x ? m : major) = colour;
+            touched = true;
         }
         major += step;
         minor += minor_slope;

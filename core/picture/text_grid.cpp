@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/base/key_codes.hpp"
+#include "core/base/control_codes.hpp"
 #include "core/picture/font.hpp"
 
 namespace core {

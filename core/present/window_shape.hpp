@@ -13,6 +13,14 @@ namespace core {
 // and a window manager's own rounding of an aspect ratio stay within that.
 bool has_picture_shape(Size size);
 
+// Whether a window's size is its user's or its window manager's.
+enum class Sizing {
+    // The window's size is the user's: the picture's shape is kept.
+    Free,
+    // Maximised, tiled or full screen: the window manager's, left alone.
+    Managed,
+};
+
 // Keeps a resized window at the picture's 640:380 shape. It is fed every new drawing-area size
 // with the time it came, and asked for its correction on the same clock. A user's drag brings
 // a new size at every step of the pointer, and a window manager works each of them out from
@@ -26,13 +34,6 @@ bool has_picture_shape(Size size);
 // and a correction would push it off the screen or out of its place: such sizes are left
 // alone. When the window is its own again, it goes back to the size it had before, at the
 // picture's shape, unless the window manager has given that back already.
-enum class Sizing {
-    // The window's size is the user's: the picture's shape is kept.
-    Free,
-    // Maximised, tiled or full screen: the window manager's, left alone.
-    Managed,
-};
-
 class WindowShape {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "core/base/key_codes.hpp"
-
 namespace core {
 
 namespace {

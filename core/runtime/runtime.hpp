@@ -52,6 +52,9 @@ struct EntryValue {
 // Platform.
 class Runtime {
   public:
+    // What code 7, the bell, does when printed or typed: a pause, with nothing shown.
+    static constexpr int bell_pause_ms = 250;
+
     // Attaches the platform to this runtime's screen and keyboard buffer: on the platform's
     // main thread, before anything draws.
     explicit Runtime(Platform& platform) : platform_(platform) {

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // What the browser backend asks of the page, written in the page's own script language
-// (web/page.js, linked into the program). Main thread only: the page's objects live there.
+// (platform/web/page.js, linked into the program). Main thread only: the page's objects live
+// there.
 extern "C" {
 
 // Puts `width` x `height` pixels, 4 bytes each in the order red, green, blue, alpha, on the

@@ -50,12 +50,12 @@ TEST_F(CommaLocale, NumberTextsAreReadWithAPointAndRefuseAComma) {
     };
     for (const auto& [text, value] : accepted) {
         SCOPED_TRACE(text);
-        const auto read = core::read_number_text(text);
+        const auto read = core::read_typed_number(text);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, value);
     }
-    EXPECT_FALSE(core::acceptable_number_text("1,5"));
-    EXPECT_FALSE(core::acceptable_number_text(","));
+    EXPECT_FALSE(core::acceptable_typed_number("1,5"));
+    EXPECT_FALSE(core::acceptable_typed_number(","));
 }
 
 }  // namespace

@@ -26,10 +26,7 @@ inline constexpr std::uint8_t cursor_down = 31;
 
 }  // namespace control
 
-// Tab stops stand every 8 columns, for printing and for typing alike.
+// Where code 9 goes: tab stops stand every 8 columns, for printing and for typing alike.
 inline constexpr int tab_width = 8;
-
-// What the bell code does, printed or typed: a pause, with nothing shown.
-inline constexpr int bell_pause_ms = 250;
 
 }  // namespace core

@@ -1,8 +1,8 @@
-// Number texts as a user could type them. An accepted text is one a line entry can end with, so:
-// its value is finite; every prefix of it was accepted too (the entry tests after each key and
-// takes refused keys back, so no accepted text is reachable only through a refused one); the
-// value of an accepted decimal text is its correctly rounded single-precision reading; and that
-// of an accepted hexadecimal or octal text is its integer, rounded to single precision.
+// Numbers as a user could type them into a number entry. An accepted text is one a line entry can
+// end with, so: its value is finite; every prefix of it was accepted too (the entry tests after
+// each key and takes refused keys back, so no accepted text is reachable only through a refused
+// one); the value of an accepted decimal text is its correctly rounded single-precision reading;
+// and that of an accepted hexadecimal or octal text is its integer, rounded to single precision.
 
 #include <cerrno>
 #include <clocale>
@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (!core::acceptable_number_text(text)) {
+    if (!core::acceptable_typed_number(text)) {
         return 0;
     }
     for (std::size_t n = 0; n < text.size(); ++n) {
-        if (!core::acceptable_number_text(std::string_view(text).substr(0, n))) {
+        if (!core::acceptable_typed_number(std::string_view(text).substr(0, n))) {
             fail("accepted, but a prefix was refused", text);
         }
     }
-    const float value = core::number_text_value(text);
+    const float value = core::typed_number_value(text);
     if (!std::isfinite(value)) {
         fail("accepted with a value that is not finite", text);
     }
