@@ -21,8 +21,8 @@
 
 #include "bench/step_animation.hpp"
 #include "bench/step_recording.hpp"
-#include "display/palette.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/palette.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/canvas.hpp"
@@ -36,8 +36,8 @@ using clock_type = std::chrono::steady_clock;
 double step_ns[2] = {0, 0};
 
 struct Simulator {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
     simulator::SimulatorState state;
 };
 
@@ -49,7 +49,7 @@ void animation_step(benchmark::State& bench, float time_mode_on) {
     // Every step reads one key, one poll of the headless platform: the q due at the last
     // planned poll ends the animation after exactly that many steps.
     const auto steps = static_cast<std::uint64_t>(bench.max_iterations);
-    sim.platform.press(display::key_for_character('q'), steps - 1);
+    sim.platform.press(headless::key_for_character('q'), steps - 1);
     const auto start = clock_type::now();
     while (bench.KeepRunningBatch(bench.max_iterations)) {
         const auto next = simulator::run_animation(s, sim.runtime);
@@ -73,7 +73,7 @@ using benchmarks::Step;
 class GfxPicture {
   public:
     GfxPicture() {
-        surface_ = SDL_CreateRGBSurface(0, display::picture_width, display::picture_height, 32,
+        surface_ = SDL_CreateRGBSurface(0, core::picture_width, core::picture_height, 32,
                                         0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
         renderer_ = surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     }
@@ -107,15 +107,15 @@ Sint16 coordinate(double value) { return static_cast<Sint16>(std::lround(value))
 
 struct Gfx {
     SDL_Renderer* renderer;
-    display::Palette palette = display::default_palette();
+    core::Palette palette = core::default_palette();
 
-    void line(display::PointF from, display::PointF to, int colour) {
-        const display::Rgb c = palette[static_cast<std::size_t>(colour)];
+    void line(core::PointF from, core::PointF to, int colour) {
+        const core::Rgb c = palette[static_cast<std::size_t>(colour)];
         lineRGBA(renderer, coordinate(from.x), coordinate(from.y), coordinate(to.x),
                  coordinate(to.y), c.red, c.green, c.blue, 255);
     }
-    void styled_line(display::PointF from, display::PointF to, int colour, std::uint16_t style) {
-        const display::Rgb c = palette[static_cast<std::size_t>(colour)];
+    void styled_line(core::PointF from, core::PointF to, int colour, std::uint16_t style) {
+        const core::Rgb c = palette[static_cast<std::size_t>(colour)];
         const int x1 = coordinate(from.x);
         const int y1 = coordinate(from.y);
         const int dx = coordinate(to.x) - x1;
@@ -131,7 +131,7 @@ struct Gfx {
         }
     }
     void circle(double x, double y, double radius, int colour) {
-        const display::Rgb c = palette[static_cast<std::size_t>(colour)];
+        const core::Rgb c = palette[static_cast<std::size_t>(colour)];
         ellipseRGBA(renderer, coordinate(x), coordinate(y), coordinate(radius),
                     coordinate(radius * 35 / 48), c.red, c.green, c.blue, 255);
     }
@@ -152,7 +152,7 @@ bool drawable(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         for (const Primitive& p : step) {
             const bool own_colour = p.radius.has_value() ||
-                                    (p.options.colour && p.options.form == display::LineForm::Line);
+                                    (p.options.colour && p.options.form == core::LineForm::Line);
             if (!own_colour) {
                 return false;
             }

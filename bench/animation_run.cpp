@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "display/palette.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/palette.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -41,7 +41,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr int stamp_digits = 8;  // four bits each, one pixel per digit
-constexpr int stamp_row = display::picture_height - 1;
+constexpr int stamp_row = core::picture_height - 1;
 // Times of the most recent steps; far more than a frame's worth.
 constexpr std::size_t kept_times = std::size_t{1} << 21;
 
@@ -81,22 +81,21 @@ struct Shared {
 };
 
 // The window backend as the runtime sees it, with the step's stamp put in at every key read.
-class StampingPlatform final : public display::Platform {
+class StampingPlatform final : public core::ThreadedPlatform {
   public:
-    StampingPlatform(display::SdlWindow& window, Shared& shared)
-        : window_(window), shared_(shared) {}
+    StampingPlatform(sdl::SdlWindow& window, Shared& shared) : window_(window), shared_(shared) {}
     std::optional<std::string> initialise() override { return window_.initialise(); }
-    void attach(display::Screen& screen, display::KeyboardBuffer& keyboard) override {
+    void attach(core::Screen& screen, core::KeyboardBuffer& keyboard) override {
         screen_ = &screen;
         window_.attach(screen, keyboard);
     }
-    display::LoopEnd run() override { return window_.run(); }
+    core::LoopEnd run() override { return window_.run(); }
 
-    void open_window() override { window_.open_window(); }
-    void enable_resize_smoothing() override { window_.enable_resize_smoothing(); }
+    void open_screen() override { window_.open_screen(); }
+    void set_resize_smoothing() override { window_.set_resize_smoothing(); }
     void wait_for_window() override { window_.wait_for_window(); }
     void centre_window() override { window_.centre_window(); }
-    void set_title(const std::string& title) override { window_.set_title(title); }
+    void set_window_title(const std::string& title) override { window_.set_window_title(title); }
     void sleep_ms(int duration_ms) override { window_.sleep_ms(duration_ms); }
     void yield() override {
         stamp();
@@ -107,7 +106,7 @@ class StampingPlatform final : public display::Platform {
   private:
     void stamp() {
         const std::uint32_t number = ++stamps_;
-        screen_->modify([number](display::Picture& picture) {
+        screen_->modify([number](core::Picture& picture) {
             for (int digit = 0; digit < stamp_digits; ++digit) {
                 picture.at(digit, stamp_row) =
                     static_cast<std::uint8_t>((number >> (4 * digit)) & 15U);
@@ -118,9 +117,9 @@ class StampingPlatform final : public display::Platform {
         shared_.last_stamp.store(number, std::memory_order_release);
     }
 
-    display::SdlWindow& window_;
+    sdl::SdlWindow& window_;
     Shared& shared_;
-    display::Screen* screen_ = nullptr;
+    core::Screen* screen_ = nullptr;
     std::uint32_t stamps_ = 0;
 };
 
@@ -135,8 +134,8 @@ Window find_window(Display* x) {
         for (unsigned i = 0; i < count && found == 0; ++i) {
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(x, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable && attributes.width == display::picture_width &&
-                attributes.height == display::picture_height) {
+                attributes.map_state == IsViewable && attributes.width == core::picture_width &&
+                attributes.height == core::picture_height) {
                 found = children[i];
             }
         }
@@ -151,14 +150,14 @@ bool read_stamp(Display* x, Window window, std::uint32_t& number) {
     if (image == nullptr) {
         return false;
     }
-    const display::Palette palette = display::default_palette();
+    const core::Palette palette = core::default_palette();
     bool readable = true;
     number = 0;
     for (int digit = 0; digit < stamp_digits && readable; ++digit) {
         const unsigned long pixel = XGetPixel(image, digit, 0);
-        const auto rgb = display::Rgb{static_cast<std::uint8_t>((pixel >> 16) & 0xFF),
-                                      static_cast<std::uint8_t>((pixel >> 8) & 0xFF),
-                                      static_cast<std::uint8_t>(pixel & 0xFF)};
+        const auto rgb = core::Rgb{static_cast<std::uint8_t>((pixel >> 16) & 0xFF),
+                                   static_cast<std::uint8_t>((pixel >> 8) & 0xFF),
+                                   static_cast<std::uint8_t>(pixel & 0xFF)};
         const auto at = std::find(palette.begin(), palette.end(), rgb);
         readable = at != palette.end();
         number |= static_cast<std::uint32_t>(at - palette.begin()) << (4 * digit);
@@ -213,14 +212,14 @@ double percentile(std::vector<double> values, double fraction) {
 int main(int argc, char** argv) {
     const float cycles = argc > 1 ? std::strtof(argv[1], nullptr) : 50000.0f;
     XInitThreads();
-    display::SdlWindow window;
+    sdl::SdlWindow window;
     Shared shared;
     StampingPlatform platform(window, shared);
     if (const auto error = platform.initialise()) {
         std::fprintf(stderr, "animation_run: cannot open a window: %s\n", error->c_str());
         return 1;
     }
-    display::Runtime runtime(platform);
+    core::Runtime runtime(platform);
     shared.presenter_tid = thread_id();
 
     std::thread watcher([&shared] { watch(shared); });
@@ -248,8 +247,8 @@ int main(int argc, char** argv) {
     });
     simulator_thread.detach();
 
-    const display::LoopEnd end = platform.run();
-    if (end.kind == display::LoopEnd::Kind::Failed) {
+    const core::LoopEnd end = platform.run();
+    if (end.kind == core::LoopEnd::Kind::Failed) {
         std::fprintf(stderr, "animation_run: cannot open a window: %s\n", end.error.c_str());
     }
     const int status = end.status;

@@ -8,27 +8,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/frame_conversion.hpp"
-#include "display/presenter.hpp"
-#include "display/raster.hpp"
-#include "display/screen.hpp"
+#include "core/picture/raster.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/present/presenter.hpp"
+#include "core/present/screen.hpp"
 
 namespace {
 
-using display::Picture;
+using core::Picture;
 
 // A picture with every index in use, like a front panel with an animation on it.
 Picture busy_picture() {
     Picture picture;
-    for (int y = 0; y < display::picture_height; ++y) {
-        for (int x = 0; x < display::picture_width; ++x) {
+    for (int y = 0; y < core::picture_height; ++y) {
+        for (int x = 0; x < core::picture_width; ++x) {
             picture.at(x, y) = static_cast<std::uint8_t>((x / 7 + y / 5) % 16);
         }
     }
     return picture;
 }
 
-void show_busy_picture(display::Screen& screen) {
+void show_busy_picture(core::Screen& screen) {
     const Picture source = busy_picture();
     screen.modify([&](Picture& p) {
         p = source;
@@ -37,10 +37,10 @@ void show_busy_picture(display::Screen& screen) {
 }
 
 // A change of the picture, as one drawing call between two frames makes it.
-bool touch(Picture& picture) { return display::draw_line(picture, {0, 0}, {0, 0}, 3); }
+bool touch(Picture& picture) { return core::draw_line(picture, {0, 0}, {0, 0}, 3); }
 
 void BM_CopyChangedFrame(benchmark::State& bench) {
-    display::Screen screen;
+    core::Screen screen;
     show_busy_picture(screen);
     Picture frame;
     std::uint64_t seen = 0;
@@ -55,10 +55,9 @@ void BM_ConvertFrame(benchmark::State& bench) {
     const Picture picture = busy_picture();
     // A streaming texture's rows may be longer than the picture's.
     constexpr int pitch = 640;
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * display::picture_height);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * core::picture_height);
     for (auto _ : bench) {
-        display::convert_frame(picture, display::palette_lookup(picture.palette, {}), out.data(),
-                               pitch);
+        core::convert_frame(picture, core::palette_lookup(picture.palette, {}), out.data(), pitch);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -66,36 +65,34 @@ void BM_ConvertFrame(benchmark::State& bench) {
 
 // A streaming texture in memory; showing it costs nothing here, so the figure is the
 // presenter's own work.
-class MemoryTarget final : public display::FrameTarget {
+class MemoryTarget final : public core::FrameTarget {
   public:
-    std::optional<display::PixelRows> begin_upload() override {
-        return display::PixelRows{texture_.data(), display::picture_width};
+    std::optional<core::PixelRows> begin_upload() override {
+        return core::PixelRows{texture_.data(), core::picture_width};
     }
     void end_upload() override { benchmark::DoNotOptimize(texture_.data()); }
-    display::Size drawing_area() override {
-        return {display::picture_width, display::picture_height};
-    }
-    void show(const display::Rect& area, display::Scaling scaling) override {
+    core::Size drawing_area() override { return {core::picture_width, core::picture_height}; }
+    void show(const core::Rect& area, core::Scaling scaling) override {
         benchmark::DoNotOptimize(area);
         benchmark::DoNotOptimize(scaling);
     }
 
   private:
     std::vector<std::uint32_t> texture_ =
-        std::vector<std::uint32_t>(std::size_t{display::picture_width} * display::picture_height);
+        std::vector<std::uint32_t>(std::size_t{core::picture_width} * core::picture_height);
 };
 
 void BM_PresentChangedFrame(benchmark::State& bench) {
-    display::Screen screen;
+    core::Screen screen;
     show_busy_picture(screen);
     // Virtual time, a frame slot per turn, so that every turn presents.
     auto now = std::chrono::steady_clock::time_point{};
-    display::Presenter presenter(screen, [&now] { return now; });
+    core::Presenter presenter(screen, [&now] { return now; });
     MemoryTarget target;
     presenter.set_target(target, {});
     for (auto _ : bench) {
         screen.modify(touch);
-        now += std::chrono::milliseconds(display::Presenter::frame_interval_ms);
+        now += std::chrono::milliseconds(core::Presenter::frame_interval_ms);
         benchmark::DoNotOptimize(presenter.turn());
     }
     benchmark::ClobberMemory();

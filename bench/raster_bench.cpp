@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
-using display::LineForm;
-using display::PointF;
+using core::LineForm;
+using core::PointF;
 
 constexpr std::uint16_t dotted = 0x8888;
 
 struct Drawing {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
     Drawing() { runtime.open_screen(); }
 };
 

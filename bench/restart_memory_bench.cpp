@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -39,15 +39,15 @@ double resident_kib() {
 double heap_in_use_kib() { return static_cast<double>(mallinfo2().uordblks) / 1024; }
 
 struct Simulator {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
-    display::KeyboardBuffer& keys = runtime.keyboard();
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
+    core::KeyboardBuffer& keys = runtime.keyboard();
     simulator::SimulatorState state;
 
     // Each key two polls after the previous one, as fast as a line entry takes them.
     void type_values(std::string_view values) {
         for (const char c : values) {
-            platform.press(display::key_for_character(c == ' ' ? '\r' : c), 1);
+            platform.press(headless::key_for_character(c == ' ' ? '\r' : c), 1);
         }
     }
 };
@@ -74,7 +74,7 @@ void BM_RestartPasses(benchmark::State& bench) {
                 if (pass > 1) {
                     // Into the other entry every second pass.
                     const bool xy = pass % 2 == 0;
-                    sim.platform.press(display::key_for_character(xy ? 'g' : 't'),
+                    sim.platform.press(headless::key_for_character(xy ? 'g' : 't'),
                                        steps_per_animation);
                     sim.type_values(xy ? "0.3 0.5 0 1 0 1 45 3 0 100 " : "0.1 0.9 60 2 0 77 ");
                 }

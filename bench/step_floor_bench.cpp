@@ -20,9 +20,9 @@
 
 #include "bench/step_animation.hpp"
 #include "bench/step_recording.hpp"
-#include "display/picture.hpp"
-#include "display/raster.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/picture.hpp"
+#include "core/picture/raster.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/state.hpp"
@@ -42,19 +42,19 @@ constexpr unsigned colour_bits = 4;
 constexpr std::uint8_t unwritten = 0xFF;
 
 // Draws `p` with its own colour; false when it has none.
-bool draw_primitive(display::Picture& picture, const Primitive& p) {
+bool draw_primitive(core::Picture& picture, const Primitive& p) {
     if (p.radius) {
-        display::draw_circle(picture, p.x, p.y, *p.radius, static_cast<std::uint8_t>(p.colour));
+        core::draw_circle(picture, p.x, p.y, *p.radius, static_cast<std::uint8_t>(p.colour));
         return true;
     }
     if (!p.options.colour) {
         return false;
     }
     const auto colour = static_cast<std::uint8_t>(*p.options.colour);
-    if (p.options.form == display::LineForm::FilledBox) {
-        display::fill_box(picture, p.from, p.to, colour);
+    if (p.options.form == core::LineForm::FilledBox) {
+        core::fill_box(picture, p.from, p.to, colour);
     } else {
-        display::draw_line(picture, p.from, p.to, colour, p.options.style);
+        core::draw_line(picture, p.from, p.to, colour, p.options.style);
     }
     return true;
 }
@@ -65,7 +65,7 @@ bool draw_primitive(display::Picture& picture, const Primitive& p) {
 // primitive has no colour of its own.
 std::vector<std::vector<Write>> pixel_writes(const std::vector<Step>& cycle) {
     std::vector<std::vector<Write>> steps;
-    auto probe = std::make_unique<display::Picture>();
+    auto probe = std::make_unique<core::Picture>();
     for (const Step& step : cycle) {
         std::vector<Write> writes;
         for (const Primitive& p : step) {
@@ -84,7 +84,7 @@ std::vector<std::vector<Write>> pixel_writes(const std::vector<Step>& cycle) {
     return steps;
 }
 
-void replay(display::Picture& picture, const std::vector<Write>& writes) {
+void replay(core::Picture& picture, const std::vector<Write>& writes) {
     std::uint8_t* const pixels = picture.pixels.data();
     for (const Write w : writes) {
         pixels[w >> colour_bits] = static_cast<std::uint8_t>(w & ((1U << colour_bits) - 1));
@@ -92,7 +92,7 @@ void replay(display::Picture& picture, const std::vector<Write>& writes) {
 }
 
 // The window backends' key read: the processor is yielded for real, then the script polled.
-class YieldingPlatform final : public display::HeadlessPlatform {
+class YieldingPlatform final : public headless::HeadlessPlatform {
   public:
     using HeadlessPlatform::HeadlessPlatform;
     void yield() override {
@@ -104,7 +104,7 @@ class YieldingPlatform final : public display::HeadlessPlatform {
 template <class Platform>
 struct Simulator {
     Platform platform;
-    display::Runtime runtime{platform};
+    core::Runtime runtime{platform};
     simulator::SimulatorState state;
 };
 
@@ -121,7 +121,7 @@ std::optional<double> real_steps(float time_mode_on, std::uint64_t steps) {
     benchmarks::prepare_step_animation(sim->state, sim->runtime, time_mode_on);
     // Every step reads one key, one poll: the q due at the last planned poll ends the
     // animation after exactly that many steps.
-    sim->platform.press(display::key_for_character('q'), steps - 1);
+    sim->platform.press(headless::key_for_character('q'), steps - 1);
     const auto start = clock_type::now();
     const auto next = simulator::run_animation(sim->state, sim->runtime);
     const double ns = ns_per_step(start, steps);
@@ -135,20 +135,20 @@ std::optional<double> real_steps(float time_mode_on, std::uint64_t steps) {
 // The picture after the benchmarks' animation has made a cycle of steps, drawn by the real
 // step, or by the front panel and the bare replay of `writes`.
 bool replay_matches_real_step(float time_mode_on, const std::vector<std::vector<Write>>& writes) {
-    auto real = std::make_unique<Simulator<display::HeadlessPlatform>>();
+    auto real = std::make_unique<Simulator<headless::HeadlessPlatform>>();
     benchmarks::prepare_step_animation(real->state, real->runtime, time_mode_on);
-    auto replayed = std::make_unique<display::Picture>();
-    real->runtime.screen().read([&](const display::Picture& picture) {
+    auto replayed = std::make_unique<core::Picture>();
+    real->runtime.screen().read([&](const core::Picture& picture) {
         *replayed = picture;
         return true;
     });
     for (const auto& step : writes) {
         replay(*replayed, step);
     }
-    real->platform.press(display::key_for_character('q'), writes.size() - 1);
+    real->platform.press(headless::key_for_character('q'), writes.size() - 1);
     simulator::run_animation(real->state, real->runtime);
     return real->runtime.screen().read(
-        [&](const display::Picture& picture) { return picture.pixels == replayed->pixels; });
+        [&](const core::Picture& picture) { return picture.pixels == replayed->pixels; });
 }
 
 struct Best {
@@ -167,7 +167,7 @@ void step_over_floor(benchmark::State& bench, float time_mode_on) {
         bench.SkipWithError("the replayed writes do not make the real step's picture");
         return;
     }
-    auto picture = std::make_unique<display::Picture>();
+    auto picture = std::make_unique<core::Picture>();
     Best bare;
     Best raster;
     Best step;
@@ -190,7 +190,7 @@ void step_over_floor(benchmark::State& bench, float time_mode_on) {
         }
         raster.take(ns_per_step(start, steps_per_round));
 
-        const auto headless = real_steps<display::HeadlessPlatform>(time_mode_on, steps_per_round);
+        const auto headless = real_steps<headless::HeadlessPlatform>(time_mode_on, steps_per_round);
         const auto yielding = real_steps<YieldingPlatform>(time_mode_on, steps_per_round);
         if (!headless || !yielding) {
             bench.SkipWithError("the animation did not make the planned steps");

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "bench/step_animation.hpp"
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/state.hpp"
@@ -22,7 +22,7 @@
 
 namespace {
 
-class StepPlatform final : public display::HeadlessPlatform {
+class StepPlatform final : public headless::HeadlessPlatform {
   public:
     void yield() override {
         HeadlessPlatform::yield();
@@ -33,19 +33,19 @@ class StepPlatform final : public display::HeadlessPlatform {
 
   private:
 #ifdef __EMSCRIPTEN__
-    display::WebTurns turns_;
+    web::WebTurns turns_;
 #endif
 };
 
 // Nanoseconds per step over `steps` steps.
 double step_ns(float time_mode_on, std::uint64_t steps) {
     StepPlatform platform;
-    display::Runtime runtime(platform);
+    core::Runtime runtime(platform);
     simulator::SimulatorState s;
     benchmarks::prepare_step_animation(s, runtime, time_mode_on);
     // Every step reads one key, one poll of the headless platform: the q due at the last
     // planned poll ends the animation after exactly that many steps.
-    platform.press(display::key_for_character('q'), steps - 1);
+    platform.press(headless::key_for_character('q'), steps - 1);
     const auto start = std::chrono::steady_clock::now();
     simulator::run_animation(s, runtime);
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;

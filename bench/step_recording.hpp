@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/step_animation.hpp"
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/animation.hpp"
 #include "simulator/canvas.hpp"
@@ -19,9 +19,9 @@ namespace benchmarks {
 
 // A primitive as the animation drew it: a line, or a ring when `radius` is set.
 struct Primitive {
-    display::PointF from;
-    display::PointF to;
-    display::LineOptions options;
+    core::PointF from;
+    core::PointF to;
+    core::LineOptions options;
     double x = 0;
     double y = 0;
     std::optional<double> radius;
@@ -33,8 +33,7 @@ using Step = std::vector<Primitive>;
 // lines is kept as its lines.
 class Recording final : public simulator::Canvas {
   public:
-    void draw_line(display::PointF from, display::PointF to,
-                   const display::LineOptions& options) override {
+    void draw_line(core::PointF from, core::PointF to, const core::LineOptions& options) override {
         steps_.back().push_back({.from = from, .to = to, .options = options});
     }
     void draw_circle(double x, double y, double radius, int colour) override {
@@ -49,7 +48,7 @@ class Recording final : public simulator::Canvas {
     std::vector<Step> steps_{1};
 };
 
-class RecordingPlatform final : public display::HeadlessPlatform {
+class RecordingPlatform final : public headless::HeadlessPlatform {
   public:
     explicit RecordingPlatform(Recording& recording) : recording_(recording) {}
     void yield() override {
@@ -66,10 +65,10 @@ class RecordingPlatform final : public display::HeadlessPlatform {
 inline std::vector<Step> record_cycle(float time_mode_on) {
     Recording recording;
     RecordingPlatform platform(recording);
-    display::Runtime runtime(platform);
+    core::Runtime runtime(platform);
     simulator::SimulatorState s;
     prepare_step_animation(s, runtime, time_mode_on);
-    platform.press(display::key_for_character('q'), points_per_cycle - 1);
+    platform.press(headless::key_for_character('q'), points_per_cycle - 1);
     simulator::run_animation(s, runtime, recording);
     return recording.steps();
 }

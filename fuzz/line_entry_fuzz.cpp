@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/line_entry.hpp"
-#include "display/runtime.hpp"
+#include "core/entry/line_entry.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
 // What the entry's text is, without any drawing.
-class NoDisplay final : public display::EntryDisplay {
+class NoDisplay final : public core::EntryDisplay {
   public:
     void print(char /*character*/) override {}
     void redraw(std::string_view /*text*/) override {}
@@ -25,15 +25,15 @@ class NoDisplay final : public display::EntryDisplay {
 };
 
 // The same picture and cursor for the entry and for the expected result.
-void set_up(display::Runtime& runtime, const std::uint8_t* data) {
+void set_up(core::Runtime& runtime, const std::uint8_t* data) {
     runtime.open_screen();
     // Something under the entry, so that a removed character that takes the wrong pixels back
     // shows.
-    runtime.draw_line({0, 0}, {639, 379}, {.colour = 5, .form = display::LineForm::FilledBox});
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 5, .form = core::LineForm::FilledBox});
     runtime.draw_line({0, 0}, {639, 379}, {.colour = 14});
     runtime.set_colour(data[1] % 16, 0);
     runtime.locate(1 + data[0] % 27, 1 + data[1] / 16 * 5);
-    runtime.print_text("? ", display::LineEnd::No);
+    runtime.print_text("? ", core::LineEnd::No);
 }
 
 }  // namespace
@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 600) {
         return 0;
     }
-    const auto kind = data[0] & 0x80 ? display::EntryKind::Text : display::EntryKind::Number;
+    const auto kind = data[0] & 0x80 ? core::EntryKind::Text : core::EntryKind::Number;
 
-    display::HeadlessPlatform platform;
-    display::Runtime runtime(platform);
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime(platform);
     set_up(runtime, data);
-    display::LineEntry expected(kind);
+    core::LineEntry expected(kind);
     NoDisplay nothing;
     for (std::size_t i = 2; i < size; i += 2) {
         // Enter only at the end; character 0 makes a two-character key, which the entry
@@ -61,27 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     platform.press({13, 28}, 2);
-    const display::EntryValue value = runtime.input_value(kind);
+    const core::EntryValue value = runtime.input_value(kind);
 
-    if (kind == display::EntryKind::Number && !std::isfinite(value.number)) {
+    if (kind == core::EntryKind::Number && !std::isfinite(value.number)) {
         std::fprintf(stderr, "number entry ended with a value that is not finite\n");
         std::abort();
     }
-    if (value.text.size() > display::LineEntry::max_length) {
+    if (value.text.size() > core::LineEntry::max_length) {
         std::fprintf(stderr, "text entry holds %zu characters\n", value.text.size());
         std::abort();
     }
 
     // The kept text printed a character at a time, as typing shows it, then the line end.
-    display::HeadlessPlatform other_platform;
-    display::Runtime printed(other_platform);
+    headless::HeadlessPlatform other_platform;
+    core::Runtime printed(other_platform);
     set_up(printed, data);
     for (const char c : expected.typed()) {
-        printed.print_text(std::string_view(&c, 1), display::LineEnd::No);
+        printed.print_text(std::string_view(&c, 1), core::LineEnd::No);
     }
-    printed.print_text({}, display::LineEnd::Yes);
-    const auto shown = runtime.screen().read([](const display::Picture& p) { return p.pixels; });
-    const auto wanted = printed.screen().read([](const display::Picture& p) { return p.pixels; });
+    printed.print_text({}, core::LineEnd::Yes);
+    const auto shown = runtime.screen().read([](const core::Picture& p) { return p.pixels; });
+    const auto wanted = printed.screen().read([](const core::Picture& p) { return p.pixels; });
     if (shown != wanted) {
         std::fprintf(stderr, "the entry left marks other than its text \"%s\"\n",
                      expected.typed().c_str());

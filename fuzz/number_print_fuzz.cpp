@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/number_text.hpp"
+#include "core/entry/number_text.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(value)) {
         return 0;
     }
-    const std::string text = display::number_text(value);
+    const std::string text = core::number_text(value);
     if (text.size() < 2 || text[0] != (value < 0 ? '-' : ' ')) {
         fail("wrong sign place", value, text);
     }

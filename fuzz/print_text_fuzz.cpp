@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime(platform);
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime(platform);
     runtime.open_screen();
     constexpr std::uint8_t below_grid = 6;
     runtime.draw_line({0, 378}, {639, 379},
-                      {.colour = below_grid, .form = display::LineForm::FilledBox});
+                      {.colour = below_grid, .form = core::LineForm::FilledBox});
     std::size_t i = 0;
     while (i < size) {
         const std::uint8_t op = data[i++];
@@ -32,18 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view text(reinterpret_cast<const char*>(data + i), n);
         i += n;
         runtime.set_colour(op % 16, 0);
-        runtime.print_text(text, op & 0x80 ? display::LineEnd::Yes : display::LineEnd::No);
+        runtime.print_text(text, op & 0x80 ? core::LineEnd::Yes : core::LineEnd::No);
         const auto& grid = runtime.text_grid();
-        if (grid.row() < 1 || grid.row() > display::text_rows || grid.column() < 1 ||
-            grid.column() > display::text_columns) {
+        if (grid.row() < 1 || grid.row() > core::text_rows || grid.column() < 1 ||
+            grid.column() > core::text_columns) {
             std::fprintf(stderr, "cursor left the grid: row %d column %d\n", grid.row(),
                          grid.column());
             std::abort();
         }
     }
-    const bool untouched = runtime.screen().read([](const display::Picture& p) {
-        for (int y = 378; y < display::picture_height; ++y) {
-            for (int x = 0; x < display::picture_width; ++x) {
+    const bool untouched = runtime.screen().read([](const core::Picture& p) {
+        for (int y = 378; y < core::picture_height; ++y) {
+            for (int x = 0; x < core::picture_width; ++x) {
                 if (p.at(x, y) != below_grid) {
                     return false;
                 }

@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
 
 namespace {
 
@@ -53,17 +53,16 @@ struct Lit {
     int x, y;
 };
 
-std::vector<Lit> lit_pixels(const display::Picture& picture) {
-    static const std::uint8_t blank_row[display::picture_width] = {};
+std::vector<Lit> lit_pixels(const core::Picture& picture) {
+    static const std::uint8_t blank_row[core::picture_width] = {};
     std::vector<Lit> lit;
-    for (int y = 0; y < display::picture_height; ++y) {
+    for (int y = 0; y < core::picture_height; ++y) {
         // Whole rows at once first: the sanitizers make a pixel-by-pixel look at every row slow.
-        if (std::memcmp(
-                picture.pixels.data() + static_cast<std::size_t>(y) * display::picture_width,
-                blank_row, sizeof blank_row) == 0) {
+        if (std::memcmp(picture.pixels.data() + static_cast<std::size_t>(y) * core::picture_width,
+                        blank_row, sizeof blank_row) == 0) {
             continue;
         }
-        for (int x = 0; x < display::picture_width; ++x) {
+        for (int x = 0; x < core::picture_width; ++x) {
             if (picture.at(x, y) != 0) {
                 lit.push_back({x, y});
             }
@@ -83,13 +82,13 @@ bool inside_bounds(const std::vector<Lit>& lit, double left, double top, double 
 }
 
 bool in_picture(double x, double y) {
-    return x >= 0 && x < display::picture_width && y >= 0 && y < display::picture_height;
+    return x >= 0 && x < core::picture_width && y >= 0 && y < core::picture_height;
 }
 
 double end_point(float value) { return std::nearbyint(static_cast<double>(value)); }
 
-void check_line(const display::Picture& picture, const std::vector<Lit>& lit, display::PointF from,
-                display::PointF to, std::optional<std::uint16_t> style) {
+void check_line(const core::Picture& picture, const std::vector<Lit>& lit, core::PointF from,
+                core::PointF to, std::optional<std::uint16_t> style) {
     if (std::isnan(from.x) || std::isnan(from.y) || std::isnan(to.x) || std::isnan(to.y)) {
         if (!lit.empty()) {
             fail("a line with a NaN end point lit pixels");
@@ -151,7 +150,7 @@ void check_line(const display::Picture& picture, const std::vector<Lit>& lit, di
     }
 }
 
-void check_box(const std::vector<Lit>& lit, display::PointF from, display::PointF to) {
+void check_box(const std::vector<Lit>& lit, core::PointF from, core::PointF to) {
     if (std::isnan(from.x) || std::isnan(from.y) || std::isnan(to.x) || std::isnan(to.y)) {
         if (!lit.empty()) {
             fail("a box with a NaN corner lit pixels");
@@ -160,17 +159,17 @@ void check_box(const std::vector<Lit>& lit, display::PointF from, display::Point
     }
     const double left = std::fmax(std::fmin(end_point(from.x), end_point(to.x)), 0);
     const double right =
-        std::fmin(std::fmax(end_point(from.x), end_point(to.x)), display::picture_width - 1);
+        std::fmin(std::fmax(end_point(from.x), end_point(to.x)), core::picture_width - 1);
     const double top = std::fmax(std::fmin(end_point(from.y), end_point(to.y)), 0);
     const double bottom =
-        std::fmin(std::fmax(end_point(from.y), end_point(to.y)), display::picture_height - 1);
+        std::fmin(std::fmax(end_point(from.y), end_point(to.y)), core::picture_height - 1);
     const double area = left > right || top > bottom ? 0 : (right - left + 1) * (bottom - top + 1);
     if (static_cast<double>(lit.size()) != area || !inside_bounds(lit, left, top, right, bottom)) {
         fail("a box did not light exactly its clipped rectangle");
     }
 }
 
-void check_circle(const display::Picture& picture, const std::vector<Lit>& lit, double x, double y,
+void check_circle(const core::Picture& picture, const std::vector<Lit>& lit, double x, double y,
                   double radius) {
     const double rx = std::fabs((x + radius) - x);
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(rx)) {
@@ -188,10 +187,10 @@ void check_circle(const display::Picture& picture, const std::vector<Lit>& lit, 
     for (const Lit& p : lit) {
         const double mx = 2 * cx - p.x;
         const double my = 2 * cy - p.y;
-        if (mx >= 0 && mx < display::picture_width && picture.at(static_cast<int>(mx), p.y) == 0) {
+        if (mx >= 0 && mx < core::picture_width && picture.at(static_cast<int>(mx), p.y) == 0) {
             fail("a circle is not symmetric about its vertical axis");
         }
-        if (my >= 0 && my < display::picture_height && picture.at(p.x, static_cast<int>(my)) == 0) {
+        if (my >= 0 && my < core::picture_height && picture.at(p.x, static_cast<int>(my)) == 0) {
             fail("a circle is not symmetric about its horizontal axis");
         }
     }
@@ -200,15 +199,15 @@ void check_circle(const display::Picture& picture, const std::vector<Lit>& lit, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static display::Picture picture;
-    static const display::Palette palette = picture.palette;
+    static core::Picture picture;
+    static const core::Palette palette = picture.palette;
     // Each call is checked alone; a few per input are enough to combine them.
     constexpr int calls_per_input = 4;
     Reader in{data, size};
     for (int call = 0; call < calls_per_input && in.size > 0; ++call) {
         const auto op = in.take<std::uint8_t>();
-        const display::PointF from{in.take<float>(), in.take<float>()};
-        const display::PointF to{in.take<float>(), in.take<float>()};
+        const core::PointF from{in.take<float>(), in.take<float>()};
+        const core::PointF to{in.take<float>(), in.take<float>()};
         const auto colour = static_cast<std::uint8_t>(1 + (op >> 4) % 15);
         picture.pixels.fill(0);
         bool touched = false;
@@ -216,18 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         double radius = 0;
         switch (op % 4) {
             case 0:
-                touched = display::draw_line(picture, from, to, colour);
+                touched = core::draw_line(picture, from, to, colour);
                 break;
             case 1:
                 style = in.take<std::uint16_t>();
-                touched = display::draw_line(picture, from, to, colour, style);
+                touched = core::draw_line(picture, from, to, colour, style);
                 break;
             case 2:
-                touched = display::fill_box(picture, from, to, colour);
+                touched = core::fill_box(picture, from, to, colour);
                 break;
             default:
                 radius = in.take<double>();
-                touched = display::draw_circle(picture, from.x, from.y, radius, colour);
+                touched = core::draw_circle(picture, from.x, from.y, radius, colour);
                 break;
         }
         if (picture.palette != palette) {

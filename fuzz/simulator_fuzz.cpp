@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -21,7 +21,7 @@ namespace {
 struct Enough {};
 
 // Looks at the run at every key read and sleep.
-class BoundedPlatform final : public display::HeadlessPlatform {
+class BoundedPlatform final : public headless::HeadlessPlatform {
   public:
     explicit BoundedPlatform(const simulator::SimulatorState& state) : state_(state) {}
 
@@ -55,15 +55,15 @@ class BoundedPlatform final : public display::HeadlessPlatform {
 };
 
 // Mostly what the prompts and commands take, so that runs get far; now and then any byte.
-display::Key key_of(std::uint8_t byte) {
+core::Key key_of(std::uint8_t byte) {
     static constexpr std::string_view common = "0123456789.-E\r\r\r\b gtpqx";
     if (byte >= 0xF0) {
-        return display::key_for_character(static_cast<char>(byte & 0x7F));
+        return headless::key_for_character(static_cast<char>(byte & 0x7F));
     }
     if (byte >= 0xE0) {
         return {0, static_cast<std::uint8_t>(byte - 0xE0 + 59)};  // F1 and its neighbours
     }
-    return display::key_for_character(common[byte % common.size()]);
+    return headless::key_for_character(common[byte % common.size()]);
 }
 
 }  // namespace
@@ -74,20 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     simulator::SimulatorState state;
     BoundedPlatform platform(state);
-    display::Runtime runtime(platform);
+    core::Runtime runtime(platform);
     platform.idle_sleep_limit = 50;
     for (std::size_t i = 0; i < size; ++i) {
         platform.press(key_of(data[i]), 1);
     }
     try {
         simulator::run_simulator(state, runtime);
-    } catch (const display::ProgramEnded&) {
-    } catch (const display::ScriptExhausted&) {
+    } catch (const headless::ProgramEnded&) {
+    } catch (const headless::ScriptExhausted&) {
     } catch (const Enough&) {
     }
     const auto& grid = runtime.text_grid();
-    if (grid.row() < 1 || grid.row() > display::text_rows || grid.column() < 1 ||
-        grid.column() > display::text_columns) {
+    if (grid.row() < 1 || grid.row() > core::text_rows || grid.column() < 1 ||
+        grid.column() > core::text_columns) {
         std::fprintf(stderr, "cursor left the grid: row %d column %d\n", grid.row(), grid.column());
         std::abort();
     }

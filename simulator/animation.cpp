@@ -14,7 +14,7 @@
 
 namespace simulator {
 
-using display::Runtime;
+using core::Runtime;
 using namespace marks;
 
 namespace {

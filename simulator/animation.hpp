@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -8,10 +8,10 @@
 namespace simulator {
 
 // A fresh animation; names the stage that follows it: an entry, or the end.
-Stage run_animation(SimulatorState& state, display::Runtime& runtime);
+Stage run_animation(SimulatorState& state, core::Runtime& runtime);
 // The same with every mark drawn on `canvas`; keys, delays and the text colour still go
 // through the runtime.
-Stage run_animation(SimulatorState& state, display::Runtime& runtime, Canvas& canvas);
+Stage run_animation(SimulatorState& state, core::Runtime& runtime, Canvas& canvas);
 
 // The samples of both signals at the current phase, in pixels of the signal plots.
 void compute_sample(SimulatorState& state);

@@ -11,8 +11,8 @@
 #include <span>
 #include <variant>
 
-#include "display/raster.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/raster.hpp"
+#include "core/runtime/runtime.hpp"
 
 namespace simulator {
 
@@ -24,16 +24,16 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
     virtual ~Canvas() = default;
 
-    virtual void draw_line(display::PointF from, display::PointF to,
-                           const display::LineOptions& options) = 0;
+    virtual void draw_line(core::PointF from, core::PointF to,
+                           const core::LineOptions& options) = 0;
     virtual void draw_circle(double x, double y, double radius, int colour) = 0;
     // The drawings in turn, in one call.
-    virtual void draw_batch(std::span<const display::Drawing> drawings) {
-        for (const display::Drawing& drawing : drawings) {
-            if (const auto* l = std::get_if<display::LineDrawing>(&drawing)) {
+    virtual void draw_batch(std::span<const core::Drawing> drawings) {
+        for (const core::Drawing& drawing : drawings) {
+            if (const auto* l = std::get_if<core::LineDrawing>(&drawing)) {
                 draw_line(l->from, l->to, l->options);
             } else {
-                const auto& c = std::get<display::CircleDrawing>(drawing);
+                const auto& c = std::get<core::CircleDrawing>(drawing);
                 draw_circle(c.x, c.y, c.radius, c.colour);
             }
         }
@@ -43,21 +43,20 @@ class Canvas {
 // Hands every call on to the runtime unchanged.
 class RuntimeCanvas final : public Canvas {
   public:
-    explicit RuntimeCanvas(display::Runtime& runtime) : runtime_(runtime) {}
+    explicit RuntimeCanvas(core::Runtime& runtime) : runtime_(runtime) {}
 
-    void draw_line(display::PointF from, display::PointF to,
-                   const display::LineOptions& options) override {
+    void draw_line(core::PointF from, core::PointF to, const core::LineOptions& options) override {
         runtime_.draw_line(from, to, options);
     }
     void draw_circle(double x, double y, double radius, int colour) override {
         runtime_.draw_circle(x, y, radius, colour);
     }
-    void draw_batch(std::span<const display::Drawing> drawings) override {
+    void draw_batch(std::span<const core::Drawing> drawings) override {
         runtime_.draw_batch(drawings);
     }
 
   private:
-    display::Runtime& runtime_;
+    core::Runtime& runtime_;
 };
 
 // Keeps what is drawn on it and hands it on to `target` in one draw_batch call at each flush,
@@ -73,9 +72,8 @@ class BatchCanvas final : public Canvas {
 
     explicit BatchCanvas(Canvas& target) : target_(target) {}
 
-    void draw_line(display::PointF from, display::PointF to,
-                   const display::LineOptions& options) override {
-        auto& line = slot().emplace<display::LineDrawing>();
+    void draw_line(core::PointF from, core::PointF to, const core::LineOptions& options) override {
+        auto& line = slot().emplace<core::LineDrawing>();
         line.from = from;
         line.to = to;
         // Field by field, the optionals too: the caller stored each of their parts on its own.
@@ -88,14 +86,14 @@ class BatchCanvas final : public Canvas {
         }
     }
     void draw_circle(double x, double y, double radius, int colour) override {
-        auto& circle = slot().emplace<display::CircleDrawing>();
+        auto& circle = slot().emplace<core::CircleDrawing>();
         circle.x = x;
         circle.y = y;
         circle.radius = radius;
         circle.colour = colour;
     }
-    void draw_batch(std::span<const display::Drawing> drawings) override {
-        for (const display::Drawing& drawing : drawings) {
+    void draw_batch(std::span<const core::Drawing> drawings) override {
+        for (const core::Drawing& drawing : drawings) {
             slot() = drawing;
         }
     }
@@ -111,7 +109,7 @@ class BatchCanvas final : public Canvas {
     // The next free slot. Drawings are written into it field by field: one put together
     // elsewhere and copied in would be stored in pieces and read back whole, which the
     // processor cannot forward from its store buffer and waits for instead.
-    display::Drawing& slot() {
+    core::Drawing& slot() {
         if (count_ == capacity) {
             flush();
         }
@@ -119,7 +117,7 @@ class BatchCanvas final : public Canvas {
     }
 
     Canvas& target_;
-    std::array<display::Drawing, capacity> drawings_{};
+    std::array<core::Drawing, capacity> drawings_{};
     std::size_t count_ = 0;
 };
 
@@ -130,27 +128,27 @@ inline constexpr std::uint16_t dotted = 0x8888;
 inline constexpr std::optional<int> current_foreground = std::nullopt;
 
 // Coordinates are worked out in double precision and handed over in single precision.
-inline display::PointF at(double x, double y) {
+inline core::PointF at(double x, double y) {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 enum class Stroke { Solid, Dotted };
 
-inline void line(Canvas& canvas, display::PointF from, display::PointF to,
-                 std::optional<int> colour, Stroke stroke = Stroke::Solid) {
+inline void line(Canvas& canvas, core::PointF from, core::PointF to, std::optional<int> colour,
+                 Stroke stroke = Stroke::Solid) {
     canvas.draw_line(from, to,
                      {.colour = colour,
                       .style = stroke == Stroke::Dotted ? std::optional(dotted) : std::nullopt});
 }
 
-inline void dotted_line(Canvas& canvas, display::PointF from, display::PointF to,
+inline void dotted_line(Canvas& canvas, core::PointF from, core::PointF to,
                         std::optional<int> colour) {
     line(canvas, from, to, colour, Stroke::Dotted);
 }
 
 // The inclusive axis-parallel rectangle with corners `from` and `to`.
-inline void filled_box(Canvas& canvas, display::PointF from, display::PointF to, int colour) {
-    canvas.draw_line(from, to, {.colour = colour, .form = display::LineForm::FilledBox});
+inline void filled_box(Canvas& canvas, core::PointF from, core::PointF to, int colour) {
+    canvas.draw_line(from, to, {.colour = colour, .form = core::LineForm::FilledBox});
 }
 
 }  // namespace simulator

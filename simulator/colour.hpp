@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 
 namespace simulator {
 
 // The stages name their colours by the palette's indices.
-namespace colour = display::colour;
+namespace colour = core::colour;
 
 // A field passed as a colour: the nearest integer, halves to even. The colour fields only ever
 // hold small whole numbers.

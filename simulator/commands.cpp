@@ -4,7 +4,7 @@
 
 namespace simulator {
 
-using display::Runtime;
+using core::Runtime;
 using namespace marks;
 
 std::optional<Stage> check_key(SimulatorState& state, Runtime& runtime, Canvas& canvas) {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -12,10 +12,10 @@ namespace simulator {
 // The last action of an animation step: takes one key, if any waits, and names the stage to
 // leave the animation for; nothing when the animation goes on. Only the exact lower-case
 // command keys count.
-std::optional<Stage> check_key(SimulatorState& state, display::Runtime& runtime, Canvas& canvas);
+std::optional<Stage> check_key(SimulatorState& state, core::Runtime& runtime, Canvas& canvas);
 
 // Holds the current sample highlighted until the next key press; that key stays queued. The
 // marks are drawn on `canvas`.
-void pause_animation(SimulatorState& state, display::Runtime& runtime, Canvas& canvas);
+void pause_animation(SimulatorState& state, core::Runtime& runtime, Canvas& canvas);
 
 }  // namespace simulator

@@ -17,7 +17,7 @@ constexpr int black_background = 0;
 
 }  // namespace
 
-void start_up(SimulatorState& state, display::Runtime& runtime) {
+void start_up(SimulatorState& state, core::Runtime& runtime) {
     runtime.open_screen();
     runtime.set_resize_smoothing();
     runtime.centre_window();
@@ -33,7 +33,7 @@ void start_up(SimulatorState& state, display::Runtime& runtime) {
     state.parameters_entered = 0;
 }
 
-Stage run_stage(Stage stage, SimulatorState& state, display::Runtime& runtime) {
+Stage run_stage(Stage stage, SimulatorState& state, core::Runtime& runtime) {
     switch (stage) {
         case Stage::RestartPoint:
             draw_front_panel(state, runtime);
@@ -54,7 +54,7 @@ Stage run_stage(Stage stage, SimulatorState& state, display::Runtime& runtime) {
     runtime.end_program();
 }
 
-Stage run_stages(Stage first, SimulatorState& state, display::Runtime& runtime,
+Stage run_stages(Stage first, SimulatorState& state, core::Runtime& runtime,
                  const std::function<bool(Stage)>& go_on) {
     Stage stage = first;
     while (go_on(stage)) {
@@ -63,7 +63,7 @@ Stage run_stages(Stage first, SimulatorState& state, display::Runtime& runtime,
     return stage;
 }
 
-void run_simulator(SimulatorState& state, display::Runtime& runtime) {
+void run_simulator(SimulatorState& state, core::Runtime& runtime) {
     start_up(state, runtime);
     run_stages(Stage::RestartPoint, state, runtime, [](Stage) { return true; });
     // Every stage is allowed, so only the end, which does not return, leaves the stages.

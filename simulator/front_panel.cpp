@@ -6,8 +6,8 @@
 
 namespace simulator {
 
-using display::LineEnd;
-using display::Runtime;
+using core::LineEnd;
+using core::Runtime;
 
 namespace {
 

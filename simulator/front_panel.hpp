@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/colour.hpp"
 #include "simulator/state.hpp"
@@ -10,7 +10,7 @@ namespace simulator {
 // Clears the picture and draws the whole oscilloscope; leaves the text colour cyan on the
 // background colour. Sets the CRT's centre, the cycle limit, the deflection scale, the plots'
 // half height and the bezel width, which no other stage sets and every later one reads.
-void draw_front_panel(SimulatorState& state, display::Runtime& runtime);
+void draw_front_panel(SimulatorState& state, core::Runtime& runtime);
 
 // The white lines along the top, right and left edges of the picture and along y = 349, in the
 // current foreground colour; start-up draws them too.
@@ -31,6 +31,6 @@ void draw_jack(Canvas& canvas, double centre_x, int colour);
 void draw_mode_switch(Canvas& canvas, int colour);
 
 // The text colour `foreground` on the state's background colour.
-void set_text_colour(const SimulatorState& state, display::Runtime& runtime, int foreground);
+void set_text_colour(const SimulatorState& state, core::Runtime& runtime, int foreground);
 
 }  // namespace simulator

@@ -54,24 +54,24 @@ inline double left_edge(const SimulatorState& s) {
 }
 
 // The DC points on the two edges, and the beam's feet there.
-inline display::PointF x_dc_point(const SimulatorState& s) {
+inline core::PointF x_dc_point(const SimulatorState& s) {
     return at(s.marker_origin_x + beam_x_gain * s.x_dc_level, bottom_edge(s));
 }
-inline display::PointF x_beam_foot(const SimulatorState& s) {
+inline core::PointF x_beam_foot(const SimulatorState& s) {
     return at(s.beam_x, static_cast<double>(s.marker_end_y) + bottom_edge_offset);
 }
-inline display::PointF y_dc_point(const SimulatorState& s) {
+inline core::PointF y_dc_point(const SimulatorState& s) {
     return at(left_edge(s), s.marker_origin_y - beam_y_gain * s.y_dc_level);
 }
-inline display::PointF y_beam_foot(const SimulatorState& s) {
+inline core::PointF y_beam_foot(const SimulatorState& s) {
     return at(static_cast<double>(s.marker_end_x) - left_edge_offset, s.beam_y);
 }
 
 // Where the centre lines meet the two edges.
-inline display::PointF x_centre_foot(const SimulatorState& s) {
+inline core::PointF x_centre_foot(const SimulatorState& s) {
     return at(s.marker_origin_x, bottom_edge(s));
 }
-inline display::PointF y_centre_foot(const SimulatorState& s) {
+inline core::PointF y_centre_foot(const SimulatorState& s) {
     return at(static_cast<double>(s.marker_end_x) - left_edge_offset, s.marker_origin_y);
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "display/number_text.hpp"
+#include "core/entry/number_text.hpp"
 #include "simulator/canvas.hpp"
 #include "simulator/colour.hpp"
 #include "simulator/counting_loop.hpp"
@@ -11,9 +11,9 @@
 
 namespace simulator {
 
-using display::EntryKind;
-using display::LineEnd;
-using display::Runtime;
+using core::EntryKind;
+using core::LineEnd;
+using core::Runtime;
 
 namespace {
 
@@ -90,7 +90,7 @@ float ask_value(Runtime& runtime, const Place& place) {
 void echo_value(Runtime& runtime, const Place& place, float value, int trailing_blanks) {
     runtime.locate(place.row, place.column);
     runtime.print_text(place.label, LineEnd::No);
-    std::string text = display::number_text(value);
+    std::string text = core::number_text(value);
     text.append(static_cast<std::size_t>(trailing_blanks), ' ');
     runtime.print_text(text, LineEnd::Yes);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
 
@@ -9,12 +9,12 @@ namespace simulator {
 // The delay counter is single precision: beyond this it no longer grows by one.
 inline constexpr float largest_animation_delay = 16777216.0f;
 
-Stage ask_mode(SimulatorState& state, display::Runtime& runtime);
-Stage enter_xy_parameters(SimulatorState& state, display::Runtime& runtime);
-Stage enter_time_parameters(SimulatorState& state, display::Runtime& runtime);
-Stage show_parameters(SimulatorState& state, display::Runtime& runtime);
+Stage ask_mode(SimulatorState& state, core::Runtime& runtime);
+Stage enter_xy_parameters(SimulatorState& state, core::Runtime& runtime);
+Stage enter_time_parameters(SimulatorState& state, core::Runtime& runtime);
+Stage show_parameters(SimulatorState& state, core::Runtime& runtime);
 
 // Blanks text rows 20 to 23 from column 5, 37 cells each, in the colours in force.
-void clear_parameter_area(SimulatorState& state, display::Runtime& runtime);
+void clear_parameter_area(SimulatorState& state, core::Runtime& runtime);
 
 }  // namespace simulator

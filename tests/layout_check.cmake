@@ -1,12 +1,18 @@
-# Holds the tree to its direction of dependence: the core includes nothing of the simulator or of
-# a platform, the simulator nothing of a platform; and neither library, once built, needs a
-# window system, Emscripten or the headless platform. Run as
-#   cmake -DSOURCE_DIR=... -DNM=... -DLIBRARIES="core.a;simulator.a" -P layout_check.cmake
+# Holds the tree to its direction of dependence, as a test beside what the build itself holds
+# (each library sees only the include folders of what it links): each part of the core
+# includes only the parts below it, and none of it the simulator, a platform, a program or a
+# window system; the simulator includes no platform and no program; a platform includes no
+# simulator and no program. And no library of the core or the simulator, once built, needs a
+# window system, Emscripten or a platform's code. Run as
+#   cmake -DSOURCE_DIR=... -DNM=... -DLIBRARIES="core_base.a;...;simulator.a" -P layout_check.cmake
 set(failures "")
 set(checked 0)
 
 function(check_includes folder forbidden)
     file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.hpp")
+    if(NOT sources)
+        message(FATAL_ERROR "no sources under ${SOURCE_DIR}/${folder}: wrong folder?")
+    endif()
     foreach(source IN LISTS sources)
         math(EXPR checked "${checked} + 1")
         file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
@@ -21,9 +27,16 @@ function(check_includes folder forbidden)
     set(checked ${checked} PARENT_SCOPE)
 endfunction()
 
-check_includes(display "[<\"](simulator|platform)/|[<\"](SDL|emscripten|X11)[/.]")
-check_includes(simulator "[<\"]platform/|[<\"](SDL|emscripten|X11)[/.]")
-if(checked LESS 20)
+# A folder named anywhere in an include's path, also after "../".
+set(outside_core "[<\"/.](simulator|platform|programs)/|[<\"](SDL|emscripten|X11)[/.]")
+check_includes(core/base "${outside_core}|[/.](picture|entry|present|runtime)/")
+check_includes(core/picture "${outside_core}|[/.](entry|present|runtime)/")
+check_includes(core/entry "${outside_core}|[/.](picture|present|runtime)/")
+check_includes(core/present "${outside_core}|[/.](entry|runtime)/")
+check_includes(core/runtime "${outside_core}")
+check_includes(simulator "[<\"/.](platform|programs)/|[<\"](SDL|emscripten|X11)[/.]")
+check_includes(platform "[<\"/.](simulator|programs)/")
+if(checked LESS 80)
     message(FATAL_ERROR "only ${checked} sources found under ${SOURCE_DIR}: wrong folder?")
 endif()
 
@@ -36,8 +49,8 @@ foreach(library IN LISTS LIBRARIES)
     if(NOT status EQUAL 0 OR undefined STREQUAL "")
         message(FATAL_ERROR "${NM} could not read ${library}")
     endif()
-    string(REGEX MATCHALL "[^\n]*(SDL_|emscripten_|XOpenDisplay|HeadlessPlatform)[^\n]*" needs
-           "${undefined}")
+    string(REGEX MATCHALL "[^\n]*(SDL_|emscripten_|XOpenDisplay|sdl::|web::|headless::)[^\n]*"
+           needs "${undefined}")
     foreach(symbol IN LISTS needs)
         get_filename_component(name "${library}" NAME)
         list(APPEND failures "${name} needs ${symbol}")

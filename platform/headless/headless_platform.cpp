@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
-#include "display/pc_keys.hpp"
+#include "core/entry/pc_keys.hpp"
 
-namespace display {
+namespace headless {
 
-Key key_for_character(char character) {
-    return {static_cast<std::uint8_t>(character), scan_code(us_key_position(character))};
+core::Key key_for_character(char character) {
+    return {static_cast<std::uint8_t>(character),
+            core::scan_code(core::us_key_position(character))};
 }
 
-void HeadlessPlatform::press(Key key, std::uint64_t after_polls) {
+void HeadlessPlatform::press(core::Key key, std::uint64_t after_polls) {
     script_.push_back({key, after_polls, std::nullopt});
 }
 
-void HeadlessPlatform::press_at_ms(Key key, std::uint64_t at_ms) {
+void HeadlessPlatform::press_at_ms(core::Key key, std::uint64_t at_ms) {
     script_.push_back({key, 0, at_ms});
 }
 
@@ -70,7 +71,7 @@ void HeadlessPlatform::wait_for_window() {
     }
 }
 
-void HeadlessPlatform::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) {
+void HeadlessPlatform::wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) {
     while (keys.presses() == seen) {
         if (script_.empty()) {
             throw ScriptExhausted{};
@@ -86,4 +87,4 @@ void HeadlessPlatform::wait_for_press(const KeyboardBuffer& keys, std::uint64_t 
 
 void HeadlessPlatform::end_process(int status) { throw ProgramEnded{status}; }
 
-}  // namespace display
+}  // namespace headless

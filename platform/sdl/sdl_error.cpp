@@ -6,7 +6,7 @@
 #include <set>
 #include <string_view>
 
-namespace display {
+namespace sdl {
 
 std::string sdl_failure(const char* call) {
     return std::string(call) + " failed: " + SDL_GetError();
@@ -21,4 +21,4 @@ void log_sdl_failure_once(const char* call) {
     std::fprintf(stderr, "oscilloscope: %s failed: %s\n", call, SDL_GetError());
 }
 
-}  // namespace display
+}  // namespace sdl

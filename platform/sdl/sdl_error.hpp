@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace display {
+namespace sdl {
 
 // "<call> failed: <SDL's text>", for a failure that stops the window from being made.
 std::string sdl_failure(const char* call);
@@ -11,4 +11,4 @@ std::string sdl_failure(const char* call);
 // the call's name and SDL's text, and otherwise ignored. Main thread only.
 void log_sdl_failure_once(const char* call);
 
-}  // namespace display
+}  // namespace sdl

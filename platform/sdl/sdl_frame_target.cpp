@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/picture.hpp"
+#include "core/picture/picture.hpp"
 #include "platform/sdl/sdl_error.hpp"
 #include "platform/sdl/x11_shared_image.hpp"
 
-namespace display {
+namespace sdl {
 
 namespace {
 
@@ -23,12 +23,12 @@ std::uint32_t texture_format(SDL_Window* window) {
     return format;
 }
 
-PixelLayout layout_of(std::uint32_t format) {
+core::PixelLayout layout_of(std::uint32_t format) {
     int bits = 0;
-    PixelLayout layout;
+    core::PixelLayout layout;
     if (SDL_PixelFormatEnumToMasks(format, &bits, &layout.red_mask, &layout.green_mask,
                                    &layout.blue_mask, &layout.alpha_mask) == SDL_FALSE) {
-        return PixelLayout{};
+        return core::PixelLayout{};
     }
     return layout;
 }
@@ -85,8 +85,8 @@ std::optional<std::string> SdlFrameTarget::create(SDL_Window* window) {
     // The texture takes its filtering from this hint when it is made; `show` sets it from then
     // on.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, picture_width,
-                                 picture_height);
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
+                                 core::picture_width, core::picture_height);
     if (texture_ == nullptr) {
         return sdl_failure("SDL_CreateTexture");
     }
@@ -94,20 +94,20 @@ std::optional<std::string> SdlFrameTarget::create(SDL_Window* window) {
     return std::nullopt;
 }
 
-std::optional<PixelRows> SdlFrameTarget::begin_upload() {
+std::optional<core::PixelRows> SdlFrameTarget::begin_upload() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
         log_sdl_failure_once("SDL_LockTexture");
         return std::nullopt;
     }
-    return PixelRows{static_cast<std::uint32_t*>(pixels), pitch / 4};
+    return core::PixelRows{static_cast<std::uint32_t*>(pixels), pitch / 4};
 }
 
 void SdlFrameTarget::end_upload() { SDL_UnlockTexture(texture_); }
 
-Size SdlFrameTarget::drawing_area() {
-    Size size;
+core::Size SdlFrameTarget::drawing_area() {
+    core::Size size;
     if (shared_) {
         // A window larger than the screen shows the picture within the screen's size.
         SDL_GetWindowSize(window_, &size.width, &size.height);
@@ -118,10 +118,10 @@ Size SdlFrameTarget::drawing_area() {
     return size;
 }
 
-void SdlFrameTarget::show(const Rect& area, Scaling scaling) {
+void SdlFrameTarget::show(const core::Rect& area, core::Scaling scaling) {
     if (scaling != scaling_) {
         const SDL_ScaleMode mode =
-            scaling == Scaling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+            scaling == core::Scaling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
         if (SDL_SetTextureScaleMode(texture_, mode) != 0) {
             log_sdl_failure_once("SDL_SetTextureScaleMode");
         }
@@ -137,7 +137,7 @@ void SdlFrameTarget::show(const Rect& area, Scaling scaling) {
     }
     // Black around the picture, as the clear gives a window of this size; the image beyond it
     // is never shown.
-    const Size drawn = drawing_area();
+    const core::Size drawn = drawing_area();
     const SDL_Rect whole{0, 0, drawn.width, drawn.height};
     shared_->finish_put();
     SDL_RenderFillRect(renderer_, &whole);
@@ -146,4 +146,4 @@ void SdlFrameTarget::show(const Rect& area, Scaling scaling) {
     shared_->put(drawn);
 }
 
-}  // namespace display
+}  // namespace sdl

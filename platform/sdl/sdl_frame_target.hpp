@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "display/frame_conversion.hpp"
-#include "display/presenter.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/present/presenter.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 
-namespace display {
+namespace sdl {
 
 class X11SharedImage;
 
@@ -22,7 +22,7 @@ class X11SharedImage;
 // the window without waiting for the server (X11SharedImage); elsewhere, or when the server
 // cannot share memory or SDL_RENDER_DRIVER asks for another renderer, SDL presents. Main thread
 // only.
-class SdlFrameTarget final : public FrameTarget {
+class SdlFrameTarget final : public core::FrameTarget {
   public:
     SdlFrameTarget();
     ~SdlFrameTarget() override;
@@ -33,12 +33,12 @@ class SdlFrameTarget final : public FrameTarget {
     // failed call and SDL's text.
     std::optional<std::string> create(SDL_Window* window);
     // Where the texture's channels sit, chosen once when it is made.
-    const PixelLayout& layout() const { return layout_; }
+    const core::PixelLayout& layout() const { return layout_; }
 
-    std::optional<PixelRows> begin_upload() override;
+    std::optional<core::PixelRows> begin_upload() override;
     void end_upload() override;
-    Size drawing_area() override;
-    void show(const Rect& area, Scaling scaling) override;
+    core::Size drawing_area() override;
+    void show(const core::Rect& area, core::Scaling scaling) override;
 
   private:
     SDL_Window* window_ = nullptr;
@@ -47,9 +47,9 @@ class SdlFrameTarget final : public FrameTarget {
     SDL_Surface* shared_surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    PixelLayout layout_;
+    core::PixelLayout layout_;
     // What the texture was last told; the filter is set again only when it changes.
-    std::optional<Scaling> scaling_;
+    std::optional<core::Scaling> scaling_;
 };
 
-}  // namespace display
+}  // namespace sdl

@@ -4,109 +4,109 @@
 
 #include <string_view>
 
-#include "display/utf8.hpp"
+#include "core/base/utf8.hpp"
 
-namespace display {
+namespace sdl {
 
 namespace {
 
 // SDL numbers the letters, the digits, the function keys and the keypad's digits in the order
 // KeyPosition has them.
-KeyPosition offset(KeyPosition first, SDL_Scancode from, SDL_Scancode scancode) {
-    return static_cast<KeyPosition>(static_cast<int>(first) + (scancode - from));
+core::KeyPosition offset(core::KeyPosition first, SDL_Scancode from, SDL_Scancode scancode) {
+    return static_cast<core::KeyPosition>(static_cast<int>(first) + (scancode - from));
 }
 
 // The place of a key. F11 never comes here: the window takes it, as Alt+Enter, to switch to
 // full screen and back.
-KeyPosition position_of(SDL_Scancode scancode) {
+core::KeyPosition position_of(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-        return offset(KeyPosition::A, SDL_SCANCODE_A, scancode);
+        return offset(core::KeyPosition::A, SDL_SCANCODE_A, scancode);
     }
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-        return offset(KeyPosition::Digit1, SDL_SCANCODE_1, scancode);
+        return offset(core::KeyPosition::Digit1, SDL_SCANCODE_1, scancode);
     }
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-        return offset(KeyPosition::F1, SDL_SCANCODE_F1, scancode);
+        return offset(core::KeyPosition::F1, SDL_SCANCODE_F1, scancode);
     }
     if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) {
-        return offset(KeyPosition::Keypad1, SDL_SCANCODE_KP_1, scancode);
+        return offset(core::KeyPosition::Keypad1, SDL_SCANCODE_KP_1, scancode);
     }
     switch (scancode) {
         case SDL_SCANCODE_MINUS:
-            return KeyPosition::Minus;
+            return core::KeyPosition::Minus;
         case SDL_SCANCODE_EQUALS:
-            return KeyPosition::Equals;
+            return core::KeyPosition::Equals;
         case SDL_SCANCODE_LEFTBRACKET:
-            return KeyPosition::LeftBracket;
+            return core::KeyPosition::LeftBracket;
         case SDL_SCANCODE_RIGHTBRACKET:
-            return KeyPosition::RightBracket;
+            return core::KeyPosition::RightBracket;
         case SDL_SCANCODE_BACKSLASH:
-            return KeyPosition::Backslash;
+            return core::KeyPosition::Backslash;
         case SDL_SCANCODE_SEMICOLON:
-            return KeyPosition::Semicolon;
+            return core::KeyPosition::Semicolon;
         case SDL_SCANCODE_APOSTROPHE:
-            return KeyPosition::Apostrophe;
+            return core::KeyPosition::Apostrophe;
         case SDL_SCANCODE_GRAVE:
-            return KeyPosition::Grave;
+            return core::KeyPosition::Grave;
         case SDL_SCANCODE_COMMA:
-            return KeyPosition::Comma;
+            return core::KeyPosition::Comma;
         case SDL_SCANCODE_PERIOD:
-            return KeyPosition::Period;
+            return core::KeyPosition::Period;
         case SDL_SCANCODE_SLASH:
-            return KeyPosition::Slash;
+            return core::KeyPosition::Slash;
         case SDL_SCANCODE_SPACE:
-            return KeyPosition::Space;
+            return core::KeyPosition::Space;
         case SDL_SCANCODE_NONUSHASH:
-            return KeyPosition::IsoHash;
+            return core::KeyPosition::IsoHash;
         case SDL_SCANCODE_NONUSBACKSLASH:
-            return KeyPosition::IsoBackslash;
+            return core::KeyPosition::IsoBackslash;
         case SDL_SCANCODE_INTERNATIONAL1:
-            return KeyPosition::Ro;
+            return core::KeyPosition::Ro;
         case SDL_SCANCODE_INTERNATIONAL3:
-            return KeyPosition::Yen;
+            return core::KeyPosition::Yen;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_RETURN2:
-            return KeyPosition::Enter;
+            return core::KeyPosition::Enter;
         case SDL_SCANCODE_BACKSPACE:
-            return KeyPosition::Backspace;
+            return core::KeyPosition::Backspace;
         case SDL_SCANCODE_TAB:
-            return KeyPosition::Tab;
+            return core::KeyPosition::Tab;
         case SDL_SCANCODE_ESCAPE:
-            return KeyPosition::Escape;
+            return core::KeyPosition::Escape;
         case SDL_SCANCODE_INSERT:
-            return KeyPosition::Insert;
+            return core::KeyPosition::Insert;
         case SDL_SCANCODE_DELETE:
-            return KeyPosition::Delete;
+            return core::KeyPosition::Delete;
         case SDL_SCANCODE_HOME:
-            return KeyPosition::Home;
+            return core::KeyPosition::Home;
         case SDL_SCANCODE_END:
-            return KeyPosition::End;
+            return core::KeyPosition::End;
         case SDL_SCANCODE_PAGEUP:
-            return KeyPosition::PageUp;
+            return core::KeyPosition::PageUp;
         case SDL_SCANCODE_PAGEDOWN:
-            return KeyPosition::PageDown;
+            return core::KeyPosition::PageDown;
         case SDL_SCANCODE_UP:
-            return KeyPosition::Up;
+            return core::KeyPosition::Up;
         case SDL_SCANCODE_DOWN:
-            return KeyPosition::Down;
+            return core::KeyPosition::Down;
         case SDL_SCANCODE_LEFT:
-            return KeyPosition::Left;
+            return core::KeyPosition::Left;
         case SDL_SCANCODE_RIGHT:
-            return KeyPosition::Right;
+            return core::KeyPosition::Right;
         case SDL_SCANCODE_KP_PERIOD:
-            return KeyPosition::KeypadPeriod;
+            return core::KeyPosition::KeypadPeriod;
         case SDL_SCANCODE_KP_DIVIDE:
-            return KeyPosition::KeypadDivide;
+            return core::KeyPosition::KeypadDivide;
         case SDL_SCANCODE_KP_MULTIPLY:
-            return KeyPosition::KeypadMultiply;
+            return core::KeyPosition::KeypadMultiply;
         case SDL_SCANCODE_KP_MINUS:
-            return KeyPosition::KeypadMinus;
+            return core::KeyPosition::KeypadMinus;
         case SDL_SCANCODE_KP_PLUS:
-            return KeyPosition::KeypadPlus;
+            return core::KeyPosition::KeypadPlus;
         case SDL_SCANCODE_KP_ENTER:
-            return KeyPosition::KeypadEnter;
+            return core::KeyPosition::KeypadEnter;
         default:
-            return KeyPosition::Unknown;
+            return core::KeyPosition::Unknown;
     }
 }
 
@@ -140,26 +140,26 @@ void SdlKeys::on_key_down(const SDL_KeyboardEvent& event) {
     if (is_modifier(key)) {
         return;
     }
-    PressedKey press{.position = position_of(key.scancode),
-                     .alt = (key.mod & KMOD_LALT) != 0,
-                     .ctrl = (key.mod & KMOD_CTRL) != 0,
-                     .num_lock = (key.mod & KMOD_NUM) != 0};
+    core::PressedKey press{.position = position_of(key.scancode),
+                           .alt = (key.mod & KMOD_LALT) != 0,
+                           .ctrl = (key.mod & KMOD_CTRL) != 0,
+                           .num_lock = (key.mod & KMOD_NUM) != 0};
     if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
         press.layout_letter = static_cast<char>(key.sym);
     }
-    const KeyDown down = key_down(press);
+    const core::KeyDown down = key_down(press);
     switch (down.kind) {
-        case KeyDown::Kind::Control:
+        case core::KeyDown::Kind::Control:
             keyboard_.push(*down.key);
             return;
-        case KeyDown::Kind::Extended:
-        case KeyDown::Kind::Combination:
+        case core::KeyDown::Kind::Extended:
+        case core::KeyDown::Kind::Combination:
             if (down.key) {
                 keyboard_.push(*down.key);
             }
             drop_text_ = true;
             return;
-        case KeyDown::Kind::Character:
+        case core::KeyDown::Kind::Character:
             break;
     }
     const bool types_character =
@@ -173,12 +173,12 @@ void SdlKeys::on_text(const char* utf8) {
         pending_.reset();
         return;
     }
-    const KeyPosition position = pending_ ? pending_->position : KeyPosition::Unknown;
+    const core::KeyPosition position = pending_ ? pending_->position : core::KeyPosition::Unknown;
     pending_.reset();
     std::string_view text(utf8);
     while (!text.empty()) {
-        if (const auto character = next_code_point(text)) {
-            if (const auto typed = typed_key(*character, position)) {
+        if (const auto character = core::next_code_point(text)) {
+            if (const auto typed = core::typed_key(*character, position)) {
                 keyboard_.push(*typed);
             }
         }
@@ -191,10 +191,10 @@ void SdlKeys::on_focus_lost() {
 }
 
 void SdlKeys::flush_pending() {
-    if (pending_ && !pending_->types_character && scan_code(pending_->position) != 0) {
+    if (pending_ && !pending_->types_character && core::scan_code(pending_->position) != 0) {
         keyboard_.push({0, scan_code(pending_->position)});
     }
     pending_.reset();
 }
 
-}  // namespace display
+}  // namespace sdl

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/pc_keys.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/entry/pc_keys.hpp"
 
 struct SDL_KeyboardEvent;
 
-namespace display {
+namespace sdl {
 
 // Turns SDL's key and text events into keys of the PC keyboard convention, through the PC key
 // table: SDL says where a key sits and what the layout reads there. The character comes from
@@ -23,7 +23,7 @@ namespace display {
 // with it.
 class SdlKeys {
   public:
-    explicit SdlKeys(KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
+    explicit SdlKeys(core::KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
 
     void on_key_down(const SDL_KeyboardEvent& event);
     // `utf8` is the event's zero-terminated text.
@@ -32,17 +32,17 @@ class SdlKeys {
 
   private:
     struct Pending {
-        KeyPosition position = KeyPosition::Unknown;
+        core::KeyPosition position = core::KeyPosition::Unknown;
         // The key normally types a character, so a missing text means it only composed.
         bool types_character = false;
     };
 
     void flush_pending();
 
-    KeyboardBuffer& keyboard_;
+    core::KeyboardBuffer& keyboard_;
     std::optional<Pending> pending_;
     // The key-down was complete; the text that SDL sends after it is not a key of its own.
     bool drop_text_ = false;
 };
 
-}  // namespace display
+}  // namespace sdl

@@ -49,7 +49,7 @@ extern "C" void xkb_keymap_key_for_each(xkb_keymap* keymap, KeyIterator iterator
     for_each(keymap, iterator, data);
 }
 
-namespace display {
+namespace sdl {
 
 void take_text_from_every_keyboard(SDL_Window* window) {
     if (window == nullptr || SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) {
@@ -60,4 +60,4 @@ void take_text_from_every_keyboard(SDL_Window* window) {
     }
 }
 
-}  // namespace display
+}  // namespace sdl

@@ -2,7 +2,7 @@
 
 struct SDL_Window;
 
-namespace display {
+namespace sdl {
 
 // What the window needs of Wayland beyond what SDL does: typing that works whenever the seat's
 // keyboard arrives. Off Wayland it does nothing. Main thread only.
@@ -13,4 +13,4 @@ namespace display {
 // are turned on for the program's window whatever the seat holds.
 void take_text_from_every_keyboard(SDL_Window* window);
 
-}  // namespace display
+}  // namespace sdl

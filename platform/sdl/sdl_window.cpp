@@ -1,24 +1,22 @@
 #include "platform/sdl/sdl_window.hpp"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-#include "display/desktop_scale.hpp"
-#include "display/window_placement.hpp"
+#include "core/present/desktop_scale.hpp"
+#include "core/present/window_placement.hpp"
 #include "platform/sdl/sdl_error.hpp"
 #include "platform/sdl/sdl_frame_target.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_wayland.hpp"
 #include "platform/sdl/sdl_x11.hpp"
 
-namespace display {
+namespace sdl {
 
 namespace {
 
@@ -39,8 +37,8 @@ bool is_full_screen_switch(const SDL_KeyboardEvent& key) {
 constexpr std::chrono::milliseconds full_screen_patience{500};
 
 struct Desktop {
-    Rect bounds;
-    Rect usable;
+    core::Rect bounds;
+    core::Rect usable;
 };
 
 std::optional<Desktop> desktop_of(int display_index) {
@@ -63,28 +61,18 @@ std::optional<Desktop> desktop_of(SDL_Window* window) {
 }
 
 // Known once the window manager has framed the shown window; all 0 without one.
-Borders borders_of(SDL_Window* window) {
-    Borders borders;
+core::Borders borders_of(SDL_Window* window) {
+    core::Borders borders;
     if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
                                  &borders.right) != 0) {
-        return Borders{};
+        return core::Borders{};
     }
     return borders;
 }
 
-// Xlib calls this when the X server goes away and ends the process if it returns. Ending here,
-// without running exit handlers, keeps the simulator's thread from racing the teardown.
-int display_lost(Display* /*display*/) {
-    const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "oscilloscope: lost the connection to the display %s\n",
-                 name != nullptr ? name : "");
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 }  // namespace
 
-SdlWindow::SdlWindow() : shape_({picture_width, picture_height}) {}
+SdlWindow::SdlWindow() : shape_({core::picture_width, core::picture_height}) {}
 
 SdlWindow::~SdlWindow() {
     frame_target_.reset();
@@ -132,14 +120,12 @@ std::optional<std::string> SdlWindow::initialise() {
             .append(sdl_failure("SDL_Init"))
             .append(")");
     }
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-        XSetIOErrorHandler(display_lost);
-    }
+    end_on_lost_display();
     wake_event_ = SDL_RegisterEvents(1);
     return std::nullopt;
 }
 
-void SdlWindow::attach(Screen& screen, KeyboardBuffer& keyboard) {
+void SdlWindow::attach(core::Screen& screen, core::KeyboardBuffer& keyboard) {
     MailboxPlatform::attach(screen, keyboard);
     // Without an event of its own to wake with, the presenter looks for changes at each frame.
     if (wake_event_ == static_cast<std::uint32_t>(-1)) {
@@ -170,20 +156,21 @@ int x11_desktop_scale() {
     }
     const std::string gdk_scale = environment("GDK_SCALE");
     const std::string qt_scale_factor = environment("QT_SCALE_FACTOR");
-    return desktop_scale({.xft_dpi = xft_dpi(*resources),
-                          .gdk_scale = gdk_scale,
-                          .qt_scale_factor = qt_scale_factor});
+    return core::desktop_scale({.xft_dpi = core::xft_dpi(*resources),
+                                .gdk_scale = gdk_scale,
+                                .qt_scale_factor = qt_scale_factor});
 }
 
 }  // namespace
 
 std::optional<std::string> SdlWindow::create_window() {
     const Desktop desktop =
-        desktop_of(0).value_or(Desktop{{0, 0, picture_width, picture_height}, {}});
+        desktop_of(0).value_or(Desktop{{0, 0, core::picture_width, core::picture_height}, {}});
     scale_ = x11_desktop_scale();
-    const Size size = opening_size(desktop.usable, Borders{}, scale_);
-    const Point origin = centred_origin(desktop.bounds, desktop.usable, size, Borders{});
-    window_ = SDL_CreateWindow(title_.c_str(), origin.x, origin.y, size.width, size.height,
+    const core::Size size = opening_size(desktop.usable, core::Borders{}, scale_);
+    const core::Point origin =
+        centred_origin(desktop.bounds, desktop.usable, size, core::Borders{});
+    window_ = SDL_CreateWindow(window_title_.c_str(), origin.x, origin.y, size.width, size.height,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
         return sdl_failure("SDL_CreateWindow");
@@ -198,10 +185,10 @@ std::optional<std::string> SdlWindow::create_window() {
     }
     // Making the renderer may have made the X window anew (SDL does at some depths): only the
     // one that stays gets the hints and is watched.
-    end_on_window_system_errors(window_);
+    watched_ = end_on_window_system_errors(window_);
     ask_for_picture_shape(window_);
     take_text_from_every_keyboard(window_);
-    shape_ = WindowShape(size);
+    shape_ = core::WindowShape(size);
     opening_ = size;
     fit_to_desktop();
     presenter().set_target(*frame_target_, frame_target_->layout());
@@ -209,22 +196,22 @@ std::optional<std::string> SdlWindow::create_window() {
     return std::nullopt;
 }
 
-std::optional<std::string> SdlWindow::carry_out(const WindowRequests& requests) {
-    if (requests.title) {
-        title_ = *requests.title;
+std::optional<std::string> SdlWindow::carry_out(const core::WindowRequests& requests) {
+    if (requests.window_title) {
+        window_title_ = *requests.window_title;
         if (window_ != nullptr) {
-            SDL_SetWindowTitle(window_, title_.c_str());
+            SDL_SetWindowTitle(window_, window_title_.c_str());
         }
     }
-    if (requests.smoothing) {
-        smoothing_ = true;
+    if (requests.resize_smoothing) {
+        resize_smoothing_ = true;
     }
-    if (requests.open && window_ == nullptr) {
+    if (requests.open_screen && window_ == nullptr) {
         if (auto error = create_window()) {
             return error;
         }
     }
-    if (requests.centre && window_ != nullptr) {
+    if (requests.centre_window && window_ != nullptr) {
         fit_to_desktop();
         centre();
     }
@@ -238,11 +225,11 @@ void SdlWindow::centre() {
         return;
     }
     // A size just asked for may not have landed yet.
-    Size size = opening_.value_or(Size{});
+    core::Size size = opening_.value_or(core::Size{});
     if (!opening_) {
         SDL_GetWindowSize(window_, &size.width, &size.height);
     }
-    const Point origin =
+    const core::Point origin =
         centred_origin(desktop->bounds, desktop->usable, size, borders_of(window_));
     SDL_SetWindowPosition(window_, origin.x, origin.y);
 }
@@ -255,12 +242,12 @@ void SdlWindow::fit_to_desktop() {
     if (!desktop) {
         return;
     }
-    const Size fitting = opening_size(desktop->usable, borders_of(window_), scale_);
+    const core::Size fitting = opening_size(desktop->usable, borders_of(window_), scale_);
     if (fitting == *opening_) {
         return;
     }
     opening_ = fitting;
-    shape_ = WindowShape(fitting);
+    shape_ = core::WindowShape(fitting);
     ask_for_size(window_, fitting);
     centre();
 }
@@ -295,7 +282,7 @@ void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
     // SDL took the screen's size for the window's meanwhile, and may keep it: it is told the
     // size the window kept, and the size events it sent on its own are of no weight.
     if (const auto kept = real_size(window_)) {
-        Size believed;
+        core::Size believed;
         SDL_GetWindowSize(window_, &believed.width, &believed.height);
         if (believed != *kept) {
             SDL_SetWindowSize(window_, kept->width, kept->height);
@@ -306,19 +293,20 @@ void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
 void SdlWindow::on_resized(int width, int height) {
     presenter().refresh();
     // Once the window has another size than it opened with, the user has it in hand.
-    if (opening_ && *opening_ != Size{width, height}) {
+    if (opening_ && *opening_ != core::Size{width, height}) {
         opening_.reset();
     }
-    follow_size(Size{width, height});
+    follow_size(core::Size{width, height});
 }
 
-void SdlWindow::follow_size(Size reported) {
-    if (!smoothing_) {
+void SdlWindow::follow_size(core::Size reported) {
+    if (!resize_smoothing_) {
         return;
     }
     // A full screen, or a maximised or tiled window, has the desktop's say in its shape; the
     // picture is fitted into it instead, and the window's own size comes back when it ends.
-    const Sizing sizing = full_screen_ || is_size_managed(window_) ? Sizing::Managed : Sizing::Free;
+    const core::Sizing sizing =
+        full_screen_ || is_size_managed(window_) ? core::Sizing::Managed : core::Sizing::Free;
     shape_.on_resized(real_size(window_).value_or(reported), std::chrono::steady_clock::now(),
                       sizing);
 }
@@ -334,8 +322,8 @@ void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
     }
 }
 
-Size SdlWindow::current_size() const {
-    Size size;
+core::Size SdlWindow::current_size() const {
+    core::Size size;
     SDL_GetWindowSize(window_, &size.width, &size.height);
     return size;
 }
@@ -397,13 +385,13 @@ void SdlWindow::handle(const SDL_Event& event) {
             keys_->on_text(event.text.text);
             break;
         case SDL_SYSWMEVENT:
-            if (is_window_destroyed(event)) {
+            if (watched_.is_destroyed(event)) {
                 end_for_lost_window();
             }
-            if (is_frame_change(event)) {
+            if (watched_.is_frame_change(event)) {
                 fit_to_desktop();
             }
-            if (is_state_change(event)) {
+            if (watched_.is_state_change(event)) {
                 follow_size(current_size());
             }
             break;
@@ -412,14 +400,14 @@ void SdlWindow::handle(const SDL_Event& event) {
     }
 }
 
-LoopEnd SdlWindow::run() {
+core::LoopEnd SdlWindow::run() {
     for (;;) {
-        const WindowRequests requests = take_requests();
+        const core::WindowRequests requests = take_requests();
         if (auto error = carry_out(requests)) {
-            return LoopEnd::failed(std::move(*error));
+            return core::LoopEnd::failed(std::move(*error));
         }
         if (requests.end_status) {
-            return LoopEnd::exit(*requests.end_status);
+            return core::LoopEnd::exit(*requests.end_status);
         }
         const auto now = std::chrono::steady_clock::now();
         correct_shape(now);
@@ -433,9 +421,9 @@ LoopEnd SdlWindow::run() {
             }
         }
         if (quit_) {
-            return LoopEnd::exit(0);
+            return core::LoopEnd::exit(0);
         }
     }
 }
 
-}  // namespace display
+}  // namespace sdl

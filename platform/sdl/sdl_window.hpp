@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "display/mailbox_platform.hpp"
-#include "display/window_shape.hpp"
+#include "core/present/window_shape.hpp"
+#include "core/runtime/mailbox_platform.hpp"
+#include "platform/sdl/sdl_x11.hpp"
 
 struct SDL_Window;
 union SDL_Event;
 
-namespace display {
+namespace sdl {
 
 class SdlFrameTarget;
 class SdlKeys;
@@ -23,7 +24,7 @@ class SdlKeys;
 // video and event calls all happen on the program's main thread, which calls `initialise`,
 // `attach` and `run`; the simulator's calls reach it through the mailbox. The Presenter decides
 // when a frame is shown, and SdlFrameTarget shows it.
-class SdlWindow final : public MailboxPlatform {
+class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatform {
   public:
     SdlWindow();
     ~SdlWindow() override;
@@ -32,14 +33,14 @@ class SdlWindow final : public MailboxPlatform {
 
     // Starts SDL's video subsystem; on failure, the failed call and SDL's text.
     std::optional<std::string> initialise() override;
-    void attach(Screen& screen, KeyboardBuffer& keyboard) override;
+    void attach(core::Screen& screen, core::KeyboardBuffer& keyboard) override;
     // Presents frames and handles events until the program is to end.
-    LoopEnd run() override;
+    core::LoopEnd run() override;
 
   private:
     void wake() override;
     // Main thread only.
-    std::optional<std::string> carry_out(const WindowRequests& requests);
+    std::optional<std::string> carry_out(const core::WindowRequests& requests);
     std::optional<std::string> create_window();
     void centre();
     // Shrinks a window that has not been resized yet until it fits the desktop with its frame,
@@ -48,8 +49,8 @@ class SdlWindow final : public MailboxPlatform {
     void handle(const SDL_Event& event);
     void on_resized(int width, int height);
     // Tells the shape correction the window's size and whether the window manager holds it.
-    void follow_size(Size reported);
-    Size current_size() const;
+    void follow_size(core::Size reported);
+    core::Size current_size() const;
     // Asks for the shape's correction once a resize has settled.
     void correct_shape(std::chrono::steady_clock::time_point now);
     void toggle_full_screen();
@@ -62,19 +63,21 @@ class SdlWindow final : public MailboxPlatform {
     std::uint32_t wake_event_ = 0;
 
     SDL_Window* window_ = nullptr;
+    // What the window system's events say of the window, once it exists.
+    WatchedWindow watched_;
     std::unique_ptr<SdlFrameTarget> frame_target_;
     std::unique_ptr<SdlKeys> keys_;
-    std::string title_;
-    bool smoothing_ = false;
+    std::string window_title_;
+    bool resize_smoothing_ = false;
     bool full_screen_ = false;
     // When a full screen asked for must have been given.
     std::optional<std::chrono::steady_clock::time_point> full_screen_deadline_;
     bool quit_ = false;
-    WindowShape shape_;
+    core::WindowShape shape_;
     // The size the window opened with, until it has another.
-    std::optional<Size> opening_;
+    std::optional<core::Size> opening_;
     // The desktop's whole scale that the window opens at.
     int scale_ = 1;
 };
 
-}  // namespace display
+}  // namespace sdl

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display/picture.hpp"
+#include "core/picture/picture.hpp"
 
-namespace display {
+namespace sdl {
 
 namespace {
 
@@ -96,14 +96,13 @@ bool holds(const std::vector<unsigned long>& items, unsigned long item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-// The window the program shows, for the error handler and the events to know it.
+// The window the program shows, for the error handler to know it: Xlib gives a handler no
+// data of its own. Set before the handler is installed, and never changed after.
 Window shown_window = 0;
-Atom frame_extents = 0;
-Atom window_state = 0;
 
 const XEvent* x_event_of(const SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
-        event.syswm.msg->subsystem != SDL_SYSWM_X11 || shown_window == 0) {
+        event.syswm.msg->subsystem != SDL_SYSWM_X11) {
         return nullptr;
     }
     return &event.syswm.msg->msg.x11.event;
@@ -136,8 +135,8 @@ void ask_for_picture_shape(SDL_Window* window) {
     long supplied = 0;
     XGetWMNormalHints(x11->display, x11->window, hints, &supplied);
     hints->flags |= PAspect;
-    hints->min_aspect.x = picture_width;
-    hints->min_aspect.y = picture_height;
+    hints->min_aspect.x = core::picture_width;
+    hints->min_aspect.y = core::picture_height;
     hints->max_aspect = hints->min_aspect;
     XSetWMNormalHints(x11->display, x11->window, hints);
     XFree(hints);
@@ -219,7 +218,7 @@ bool is_size_managed(SDL_Window* window) {
     return false;
 }
 
-void ask_for_size(SDL_Window* window, Size size) {
+void ask_for_size(SDL_Window* window, core::Size size) {
     const auto x11 = x11_of(window);
     if (!x11) {
         SDL_SetWindowSize(window, size.width, size.height);
@@ -230,7 +229,7 @@ void ask_for_size(SDL_Window* window, Size size) {
     XFlush(x11->display);
 }
 
-std::optional<Size> real_size(SDL_Window* window) {
+std::optional<core::Size> real_size(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {
         return std::nullopt;
@@ -239,7 +238,7 @@ std::optional<Size> real_size(SDL_Window* window) {
     if (XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
         return std::nullopt;
     }
-    return Size{attributes.width, attributes.height};
+    return core::Size{attributes.width, attributes.height};
 }
 
 std::optional<std::string> colour_problem(SDL_Window* window) {
@@ -264,34 +263,57 @@ std::optional<std::string> colour_problem(SDL_Window* window) {
         .append(")");
 }
 
-void end_on_window_system_errors(SDL_Window* window) {
+namespace {
+
+// Xlib calls this when the X server goes away and ends the process if it returns. Ending here,
+// without running exit handlers, keeps the simulator's thread from racing the teardown.
+int end_for_lost_display(Display* /*display*/) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "oscilloscope: lost the connection to the display %s\n",
+                 name != nullptr ? name : "");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void end_on_lost_display() {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        XSetIOErrorHandler(end_for_lost_display);
+    }
+}
+
+WatchedWindow end_on_window_system_errors(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {
-        return;
+        return {};
     }
+    WatchedWindow watched;
+    watched.window_ = x11->window;
+    watched.frame_extents_ = XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False);
+    watched.window_state_ = XInternAtom(x11->display, "_NET_WM_STATE", False);
     shown_window = x11->window;
-    frame_extents = XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False);
-    window_state = XInternAtom(x11->display, "_NET_WM_STATE", False);
     XSetErrorHandler(end_on_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return watched;
 }
 
-bool is_window_destroyed(const SDL_Event& event) {
+bool WatchedWindow::is_destroyed(const SDL_Event& event) const {
     const XEvent* x_event = x_event_of(event);
-    return x_event != nullptr && x_event->type == DestroyNotify &&
-           x_event->xdestroywindow.window == shown_window;
+    return window_ != 0 && x_event != nullptr && x_event->type == DestroyNotify &&
+           x_event->xdestroywindow.window == window_;
 }
 
-bool is_frame_change(const SDL_Event& event) {
+bool WatchedWindow::is_frame_change(const SDL_Event& event) const {
     const XEvent* x_event = x_event_of(event);
-    return x_event != nullptr && x_event->type == PropertyNotify &&
-           x_event->xproperty.window == shown_window && x_event->xproperty.atom == frame_extents;
+    return window_ != 0 && x_event != nullptr && x_event->type == PropertyNotify &&
+           x_event->xproperty.window == window_ && x_event->xproperty.atom == frame_extents_;
 }
 
-bool is_state_change(const SDL_Event& event) {
+bool WatchedWindow::is_state_change(const SDL_Event& event) const {
     const XEvent* x_event = x_event_of(event);
-    return x_event != nullptr && x_event->type == PropertyNotify &&
-           x_event->xproperty.window == shown_window && x_event->xproperty.atom == window_state;
+    return window_ != 0 && x_event != nullptr && x_event->type == PropertyNotify &&
+           x_event->xproperty.window == window_ && x_event->xproperty.atom == window_state_;
 }
 
 void end_for_lost_window() {
@@ -300,4 +322,4 @@ void end_for_lost_window() {
     std::_Exit(1);
 }
 
-}  // namespace display
+}  // namespace sdl

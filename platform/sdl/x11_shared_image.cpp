@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace display {
+namespace sdl {
 
 struct X11SharedImage::Connection {
     Display* display = nullptr;
@@ -138,7 +138,7 @@ void X11SharedImage::finish_put() {
     }
 }
 
-void X11SharedImage::put(Size area) {
+void X11SharedImage::put(core::Size area) {
     Connection& c = *connection_;
     finish_put();
     const auto width = static_cast<unsigned>(std::clamp(area.width, 0, size_.width));
@@ -151,4 +151,4 @@ void X11SharedImage::put(Size area) {
     putting_ = true;
 }
 
-}  // namespace display
+}  // namespace sdl

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/geometry.hpp"
+#include "core/base/geometry.hpp"
 
 struct SDL_Window;
 
-namespace display {
+namespace sdl {
 
 // The window's pixels in shared memory, put into the window over a connection to the X server
 // of their own. SDL's own present waits for the server's reply inside every frame, so that
@@ -26,13 +26,13 @@ class X11SharedImage {
     // Rows of the image's 32-bit pixels in the window's format, `pitch` bytes apart.
     std::uint32_t* pixels() const { return pixels_; }
     int pitch() const { return pitch_; }
-    Size size() const { return size_; }
+    core::Size size() const { return size_; }
 
     // Waits until the server has read the last put, so that the pixels may be written again.
     // It has almost always done so long before.
     void finish_put();
     // Shows the top left `area` of the image in the window at the same place; returns at once.
-    void put(Size area);
+    void put(core::Size area);
 
     struct Connection;
 
@@ -42,8 +42,8 @@ class X11SharedImage {
     std::unique_ptr<Connection> connection_;
     std::uint32_t* pixels_ = nullptr;
     int pitch_ = 0;
-    Size size_;
+    core::Size size_;
     bool putting_ = false;
 };
 
-}  // namespace display
+}  // namespace sdl

@@ -1,4 +1,4 @@
-// The page's side of the browser backend: what display/web_dom.hpp declares. Called on the
+// The page's side of the browser backend: what platform/web/web_dom.hpp declares. Called on the
 // page's main thread only. The page (index.html) holds a canvas with the id "picture", the
 // ended notice with the id "notice", the line shown while the program loads, "loading", the
 // on-screen keys with the id "keys" and the text for assistive technology with the id
@@ -98,7 +98,7 @@ mergeInto(LibraryManager.library, {
     watch();
   },
 
-  web_page_set_title: function(utf8) {
+  web_page_set_window_title: function(utf8) {
     document.title = UTF8ToString(utf8);
   },
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // What the browser backend asks of the page, written in the page's own script language
-// (web/page.js, linked into the program). Main thread only: the page's objects live there.
+// (platform/web/page.js, linked into the program). Main thread only: the page's objects live
+// there.
 extern "C" {
 
 // Puts `width` x `height` pixels, 4 bytes each in the order red, green, blue, alpha, on the
@@ -20,7 +21,7 @@ double web_page_device_pixel_ratio();
 // From now on, a change of the device-pixel ratio alone (the window moved to a display of
 // other pixels) comes as a resize of the page, as a change of its size does.
 void web_page_watch_pixel_ratio();
-void web_page_set_title(const char* utf8);
+void web_page_set_window_title(const char* utf8);
 // Whether the on-screen keys show, on a device without a keyboard.
 int web_page_keys_shown();
 // Whether the page shows in full screen through the page's own request.

@@ -4,27 +4,27 @@
 
 #include "platform/web/web_dom.hpp"
 
-namespace display {
+namespace web {
 
-std::optional<PixelRows> WebFrameTarget::begin_upload() {
-    return PixelRows{pixels_.data(), picture_width};
+std::optional<core::PixelRows> WebFrameTarget::begin_upload() {
+    return core::PixelRows{pixels_.data(), core::picture_width};
 }
 
 void WebFrameTarget::end_upload() {
-    web_page_put_pixels(pixels_.data(), picture_width, picture_height);
+    web_page_put_pixels(pixels_.data(), core::picture_width, core::picture_height);
 }
 
-Size WebFrameTarget::drawing_area() {
+core::Size WebFrameTarget::drawing_area() {
     const double ratio = web_page_device_pixel_ratio();
     device_pixel_ratio_ = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
     return {static_cast<int>(std::floor(web_page_area_width() * device_pixel_ratio_)),
             static_cast<int>(std::floor(web_page_area_height() * device_pixel_ratio_))};
 }
 
-void WebFrameTarget::show(const Rect& area, Scaling scaling) {
+void WebFrameTarget::show(const core::Rect& area, core::Scaling scaling) {
     const double r = device_pixel_ratio_;
     web_page_place_picture(area.x / r, area.y / r, area.width / r, area.height / r,
-                           scaling == Scaling::Linear ? 1 : 0);
+                           scaling == core::Scaling::Linear ? 1 : 0);
 }
 
-}  // namespace display
+}  // namespace web

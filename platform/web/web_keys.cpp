@@ -3,13 +3,13 @@
 #include <array>
 #include <utility>
 
-#include "display/utf8.hpp"
+#include "core/base/utf8.hpp"
 
-namespace display {
+namespace web {
 
 namespace {
 
-using P = KeyPosition;
+using P = core::KeyPosition;
 
 // In KeyPosition's order within each run, as the names' numbers are.
 constexpr std::array<std::string_view, 26> letter_codes = {
@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 10> keypad_codes = {
 
 // The page calls the ISO keyboard's key left of Enter "Backslash" as well: both give scan code
 // 43, so one place serves.
-constexpr std::array<std::pair<std::string_view, KeyPosition>, 35> named_codes = {{
+constexpr std::array<std::pair<std::string_view, core::KeyPosition>, 35> named_codes = {{
     {"Minus", P::Minus},
     {"Equal", P::Equals},
     {"BracketLeft", P::LeftBracket},
@@ -66,11 +66,11 @@ constexpr std::array<std::pair<std::string_view, KeyPosition>, 35> named_codes =
 }};
 
 template <std::size_t N>
-std::optional<KeyPosition> in_run(const std::array<std::string_view, N>& codes, KeyPosition first,
-                                  std::string_view code) {
+std::optional<core::KeyPosition> in_run(const std::array<std::string_view, N>& codes,
+                                        core::KeyPosition first, std::string_view code) {
     for (std::size_t i = 0; i < N; ++i) {
         if (codes[i] == code) {
-            return static_cast<KeyPosition>(static_cast<std::size_t>(first) + i);
+            return static_cast<core::KeyPosition>(static_cast<std::size_t>(first) + i);
         }
     }
     return std::nullopt;
@@ -95,7 +95,7 @@ std::optional<char32_t> typed_character(std::string_view key) {
     if (key.empty()) {
         return std::nullopt;
     }
-    const auto character = next_code_point(key);
+    const auto character = core::next_code_point(key);
     if (!character || !key.empty()) {
         return std::nullopt;
     }
@@ -108,11 +108,11 @@ bool only_composed(std::string_view key) {
     return key == "Dead" || key == "Process" || key == "Compose" || key == "Unidentified";
 }
 
-bool is_function_key(KeyPosition position) { return position >= P::F1 && position <= P::F12; }
+bool is_function_key(core::KeyPosition position) { return position >= P::F1 && position <= P::F12; }
 
 }  // namespace
 
-KeyPosition dom_key_position(std::string_view code) {
+core::KeyPosition dom_key_position(std::string_view code) {
     if (const auto position = in_run(letter_codes, P::A, code)) {
         return *position;
     }
@@ -140,7 +140,7 @@ WebKeyDown WebKeys::on_key_down(const DomKeyEvent& event) {
     if (is_modifier(event)) {
         return {KeyUse::Browser, std::nullopt};
     }
-    const KeyPosition position = dom_key_position(event.code);
+    const core::KeyPosition position = dom_key_position(event.code);
     if ((position == P::Enter || position == P::KeypadEnter) && event.alt) {
         return {KeyUse::FullScreenSwitch, std::nullopt};
     }
@@ -156,19 +156,19 @@ WebKeyDown WebKeys::on_key_down(const DomKeyEvent& event) {
         return {KeyUse::Browser, std::nullopt};
     }
     // The keypad's keys name their moves when Num Lock is off.
-    PressedKey press{.position = position, .num_lock = character.has_value()};
-    const KeyDown down = key_down(press);
-    if (down.kind != KeyDown::Kind::Character) {
+    core::PressedKey press{.position = position, .num_lock = character.has_value()};
+    const core::KeyDown down = key_down(press);
+    if (down.kind != core::KeyDown::Kind::Character) {
         return {KeyUse::Program, down.key};
     }
     if (character) {
-        return {KeyUse::Program, typed_key(*character, position)};
+        return {KeyUse::Program, core::typed_key(*character, position)};
     }
     // A key that names what it does instead of typing, such as the keypad's 5 without Num Lock.
-    if (only_composed(event.key) || scan_code(position) == 0) {
+    if (only_composed(event.key) || core::scan_code(position) == 0) {
         return {KeyUse::Program, std::nullopt};
     }
-    return {KeyUse::Program, Key{0, scan_code(position)}};
+    return {KeyUse::Program, core::Key{0, core::scan_code(position)}};
 }
 
 void WebKeys::on_key_up(const DomKeyEvent& event) {
@@ -177,4 +177,4 @@ void WebKeys::on_key_up(const DomKeyEvent& event) {
     }
 }
 
-}  // namespace display
+}  // namespace web

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/pc_keys.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/entry/pc_keys.hpp"
 
-namespace display {
+namespace web {
 
 // A key event as a web page sees it: `code` names the key's place ("KeyA", "ArrowUp"), `key`
 // what the layout makes of it, either the character typed ("a", "A", "@", "é") or a name
@@ -36,7 +36,7 @@ enum class KeyUse {
 struct WebKeyDown {
     KeyUse use = KeyUse::Program;
     // The key for the keyboard buffer, for a key of the program's that gives one.
-    std::optional<Key> key;
+    std::optional<core::Key> key;
 };
 
 // Turns a page's key events into keys of the PC keyboard convention, through the PC key
@@ -57,6 +57,6 @@ class WebKeys {
 };
 
 // The place of the key a page names by `code`; Unknown for a name it does not know.
-KeyPosition dom_key_position(std::string_view code);
+core::KeyPosition dom_key_position(std::string_view code);
 
-}  // namespace display
+}  // namespace web

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "display/desktop_scale.hpp"
+#include "core/present/desktop_scale.hpp"
 #include "platform/web/web_dom.hpp"
 #include "platform/web/web_frame_target.hpp"
 
-namespace display {
+namespace web {
 
 namespace {
 
@@ -80,7 +80,7 @@ struct WebPageEvents {
 WebPage::WebPage() = default;
 WebPage::~WebPage() = default;
 
-LoopEnd WebPage::run() {
+void WebPage::listen() {
     using E = WebPageEvents;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     log_failure("emscripten_set_keydown_callback",
@@ -101,7 +101,6 @@ LoopEnd WebPage::run() {
     if (emscripten_get_visibility_status(&visible) == EMSCRIPTEN_RESULT_SUCCESS) {
         turns_.set_hidden(visible.hidden != 0);
     }
-    return LoopEnd::lives_on();
 }
 
 // The simulator's side.
@@ -126,7 +125,7 @@ void WebPage::wait_for_window() {
     sleep_until([this] { return window_exists(); });
 }
 
-void WebPage::wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) {
+void WebPage::wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) {
     sleep_until([&keys, seen] { return keys.presses() != seen; });
 }
 
@@ -145,11 +144,11 @@ void WebPage::woken() {
     turn();
 }
 
-void WebPage::carry_out(const WindowRequests& requests) {
-    if (requests.title) {
-        web_page_set_title(requests.title->c_str());
+void WebPage::carry_out(const core::WindowRequests& requests) {
+    if (requests.window_title) {
+        web_page_set_window_title(requests.window_title->c_str());
     }
-    if (requests.open && frame_target_ == nullptr) {
+    if (requests.open_screen && frame_target_ == nullptr) {
         frame_target_ = std::make_unique<WebFrameTarget>();
         presenter().set_target(*frame_target_, WebFrameTarget::layout);
         fit_to_page();
@@ -188,7 +187,7 @@ void WebPage::mirror_text() {
     }
     text_changes_ = changes;
     const auto rows =
-        screen().read([this](const Picture& p) { return text_mirror_.update(p.text); });
+        screen().read([this](const core::Picture& p) { return text_mirror_.update(p.text); });
     for (const TextRowChange& row : rows) {
         web_page_set_text_row(row.row, row.text.c_str());
     }
@@ -202,7 +201,7 @@ void WebPage::fit_to_page() {
     // page holds the picture, each picture pixel a sharp block; in full screen, as on the
     // desktop, at any other ratio, and beside the on-screen keys of a phone or a tablet, whose
     // small screen the picture is to fill, as large as it fits.
-    const int scale = whole_scale(web_page_device_pixel_ratio());
+    const int scale = core::whole_scale(web_page_device_pixel_ratio());
     const bool fills = web_page_is_full_screen() != 0 || web_page_keys_shown() != 0;
     presenter().set_own_scale(fills ? 0 : scale);
     turn();
@@ -232,4 +231,4 @@ bool WebPage::key_down(const DomKeyEvent& event, bool repeat) {
     return true;
 }
 
-}  // namespace display
+}  // namespace web

@@ -5,24 +5,24 @@
 #include <optional>
 #include <string>
 
-#include "display/mailbox_platform.hpp"
+#include "core/runtime/mailbox_platform.hpp"
 #include "platform/web/web_keys.hpp"
 #include "platform/web/web_text_mirror.hpp"
 #include "platform/web/web_turns.hpp"
 
-namespace display {
+namespace web {
 
 class WebFrameTarget;
 struct WebPageEvents;
 
 // The browser platform: the page's canvas, its key, resize, full-screen and visibility events.
 // The page gives the program one thread, the browser's main thread, which must never block: it
-// runs `run`, which only listens to the page's events and returns, then the simulator, whose
+// runs `listen`, which only listens to the page's events and returns, then the simulator, whose
 // every sleep and wait, and its yield once a slice is over, hand the thread back to the
 // browser's event loop (WebTurns). The page's callbacks run meanwhile: the presenter's timers
 // among them, and the requests that the simulator's calls leave in the mailbox, carried out in
 // a task of their own.
-class WebPage final : public MailboxPlatform {
+class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatform {
   public:
     WebPage();
     ~WebPage() override;
@@ -31,11 +31,10 @@ class WebPage final : public MailboxPlatform {
 
     // Listens to the page's events from now on, and returns at once: the program lives on in
     // the browser's event loop.
-    LoopEnd run() override;
-    SimulatorThread simulator_thread() const override { return SimulatorThread::Main; }
+    void listen() override;
 
     // The page always keeps the picture's shape and places it itself: nothing to ask for.
-    void enable_resize_smoothing() override {}
+    void set_resize_smoothing() override {}
     void centre_window() override {}
     // The animation's only ways of letting time pass: in a hidden page neither returns until
     // it shows again.
@@ -43,7 +42,7 @@ class WebPage final : public MailboxPlatform {
     void yield() override { turns_.yield(); }
     // Both wait for the page's events to ring.
     void wait_for_window() override;
-    void wait_for_press(const KeyboardBuffer& keys, std::uint64_t seen) override;
+    void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override;
 
   private:
     friend struct WebPageEvents;
@@ -59,7 +58,7 @@ class WebPage final : public MailboxPlatform {
 
     // Callbacks of the page's events.
     void woken();
-    void carry_out(const WindowRequests& requests);
+    void carry_out(const core::WindowRequests& requests);
     // One turn of the presenter, and its timer for the next.
     void turn();
     // Chooses how the picture fits the page as it is now, and shows it again.
@@ -83,4 +82,4 @@ class WebPage final : public MailboxPlatform {
     std::uint64_t text_changes_ = 0;
 };
 
-}  // namespace display
+}  // namespace web

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "display/text_cells.hpp"
+#include "core/picture/text_cells.hpp"
 
-namespace display {
+namespace web {
 
 // A row of the text grid whose text changed, as UTF-8 without the blanks at its end.
 struct TextRowChange {
@@ -22,11 +22,11 @@ class TextMirror {
   public:
     // The rows of `cells` whose text differs from the last update's, top to bottom; at first,
     // every row with text. Remembers `cells` for the next update.
-    std::vector<TextRowChange> update(const TextCells& cells);
+    std::vector<TextRowChange> update(const core::TextCells& cells);
 
   private:
-    TextCells cells_;
-    std::array<std::string, text_rows> rows_;
+    core::TextCells cells_;
+    std::array<std::string, core::text_rows> rows_;
 };
 
-}  // namespace display
+}  // namespace web

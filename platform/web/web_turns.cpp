@@ -2,7 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
-namespace display {
+namespace web {
 
 void WebTurns::yield() {
     if (hidden_) {
@@ -44,4 +44,4 @@ void WebTurns::rest_while_hidden() {
     }
 }
 
-}  // namespace display
+}  // namespace web

@@ -21,7 +21,7 @@ void web_turns_sleep_for_good();
 void web_turns_ring();
 }
 
-namespace display {
+namespace web {
 
 // The simulator's side of the thread: its waits, and the periodic yield of a simulator that
 // never waits (an animation at delay 0). The yield gives the event loop a turn only once the
@@ -54,4 +54,4 @@ class WebTurns {
     bool hidden_ = false;
 };
 
-}  // namespace display
+}  // namespace web

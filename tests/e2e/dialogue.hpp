@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 #include "session.hpp"
 
 namespace e2e {
 
 // The screens' colours, by the core's names for the palette indices.
-namespace colour = display::colour;
+namespace colour = core::colour;
 
 // A pixel of the picture, and an inclusive rectangle of them.
 struct Probe {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "display/line_entry.hpp"
-#include "display/text_grid.hpp"
+#include "core/entry/line_entry.hpp"
+#include "core/picture/text_grid.hpp"
 #include "program_test.hpp"
 
 namespace e2e {
@@ -84,10 +84,10 @@ class ProgramFloodThreads : public ProgramTest {
                                             const Entry& entry) {
         const auto block_at = [&](int row, int column) {
             const bool first = row == entry.row && column == entry.column;
-            const int left = (column - 1) * display::cell_width;
-            const int top = (row - 1) * display::cell_height;
-            for (int y = top; y < top + display::cell_height; ++y) {
-                for (int x = left; x < left + display::cell_width; ++x) {
+            const int left = (column - 1) * core::cell_width;
+            const int top = (row - 1) * core::cell_height;
+            for (int y = top; y < top + core::cell_height; ++y) {
+                for (int x = left; x < left + core::cell_width; ++x) {
                     const int was = index_at(before, x, y);
                     const int block = first ? was : was ^ entry.colour;
                     if (index_at(shot, x, y) != block) {
@@ -225,7 +225,7 @@ TEST_F(ProgramFloodThreads, AtAnEntryOnlyWhatTheEntryHoldsStaysAndBackspaceTakes
         }
     }
     ASSERT_TRUE(found) << "no cursor block after the flood: " << save_picture(flooded, "flooded");
-    EXPECT_TRUE(display::acceptable_entry_text(display::EntryKind::Number, held))
+    EXPECT_TRUE(core::acceptable_entry_text(core::EntryKind::Number, held))
         << "the entry shows \"" << held << "\", which a number entry cannot hold";
     ASSERT_TRUE(erased_back_to(prompt, {p.row, p.entry_column(), p.colour}));
 

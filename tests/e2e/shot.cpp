@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "display/font.hpp"
-#include "display/text_grid.hpp"
+#include "core/picture/font.hpp"
+#include "core/picture/text_grid.hpp"
 
 namespace e2e {
 
@@ -16,8 +16,8 @@ int first_compared_line(int row) { return row == 1 ? 1 : 0; }
 }  // namespace
 
 std::optional<int> palette_index(Rgb colour) {
-    static const display::Palette palette = display::default_palette();
-    for (int i = 0; i < display::palette_size; ++i) {
+    static const core::Palette palette = core::default_palette();
+    for (int i = 0; i < core::palette_size; ++i) {
         if (palette[static_cast<std::size_t>(i)] == colour) {
             return i;
         }
@@ -40,13 +40,13 @@ std::string describe(Rgb colour) {
 
 Cell read_cell(const Shot& shot, int row, int column) {
     Cell cell;
-    const int left = (column - 1) * display::cell_width;
-    const int top = (row - 1) * display::cell_height;
+    const int left = (column - 1) * core::cell_width;
+    const int top = (row - 1) * core::cell_height;
     // A cell holds index 0 and at most one other colour, whichever way round.
     const int first_line = first_compared_line(row);
     int other = 0;
     bool readable = true;
-    const display::Glyph lit = display::cell_glyph([&](int bit, int line) {
+    const core::Glyph lit = core::cell_glyph([&](int bit, int line) {
         if (line < first_line) {
             return false;
         }
@@ -62,15 +62,15 @@ Cell read_cell(const Shot& shot, int row, int column) {
         return cell;
     }
     cell.colour = other;
-    display::Glyph unlit = lit;
+    core::Glyph unlit = lit;
     for (auto& line : unlit) {
         line = static_cast<std::uint8_t>(~line);
     }
-    if (const auto c = display::character_shown(lit, display::printable_ascii, first_line)) {
+    if (const auto c = core::character_shown(lit, core::printable_ascii, first_line)) {
         cell.character = static_cast<char>(*c);
         cell.known = true;
     } else if (const auto inverse =
-                   display::character_shown(unlit, display::printable_ascii, first_line)) {
+                   core::character_shown(unlit, core::printable_ascii, first_line)) {
         cell.character = static_cast<char>(*inverse);
         cell.known = true;
         cell.inverted = true;
@@ -80,14 +80,14 @@ Cell read_cell(const Shot& shot, int row, int column) {
 
 std::string read_text(const Shot& shot, int row, int column, int length) {
     std::string text;
-    for (int i = 0; i < length && column + i <= display::text_columns; ++i) {
+    for (int i = 0; i < length && column + i <= core::text_columns; ++i) {
         text.push_back(read_cell(shot, row, column + i).character);
     }
     return text;
 }
 
 std::string read_row(const Shot& shot, int row) {
-    std::string text = read_text(shot, row, 1, display::text_columns);
+    std::string text = read_text(shot, row, 1, core::text_columns);
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }

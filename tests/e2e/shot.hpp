@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 
 namespace e2e {
 
-using display::Rgb;
+using core::Rgb;
 
 // The pixels of a window as the X server holds them.
 struct Shot {

@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/pc_keys.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/entry/pc_keys.hpp"
 
 namespace key_cases {
 
-using display::Key;
-using P = display::KeyPosition;
+using core::Key;
+using P = core::KeyPosition;
 
 // The modifiers held, or locked, as the key goes down.
 struct Modifiers {

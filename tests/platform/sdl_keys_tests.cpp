@@ -8,14 +8,14 @@
 #include <variant>
 #include <vector>
 
-#include "display/keyboard_buffer.hpp"
-#include "display/utf8.hpp"
+#include "core/base/utf8.hpp"
+#include "core/entry/keyboard_buffer.hpp"
 #include "key_cases.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 
 namespace {
 
-using display::Key;
+using core::Key;
 using key_cases::KeyCase;
 using key_cases::P;
 
@@ -67,8 +67,8 @@ struct FocusLost {};
 using Event = std::variant<Down, Text, FocusLost>;
 
 std::vector<Key> translate(const std::vector<Event>& events) {
-    display::KeyboardBuffer buffer;
-    display::SdlKeys keys(buffer);
+    core::KeyboardBuffer buffer;
+    sdl::SdlKeys keys(buffer);
     for (const Event& event : events) {
         if (const auto* down = std::get_if<Down>(&event)) {
             SDL_KeyboardEvent key{};
@@ -205,7 +205,7 @@ std::optional<std::vector<Event>> sdl_events(const KeyCase& c) {
         return std::vector<Event>{down};
     }
     std::string_view unmodified(c.unmodified != nullptr ? c.unmodified : c.text);
-    const auto character = display::next_code_point(unmodified);
+    const auto character = core::next_code_point(unmodified);
     if (!character) {
         return std::nullopt;
     }

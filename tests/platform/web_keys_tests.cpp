@@ -11,11 +11,11 @@
 
 namespace {
 
-using display::DomKeyEvent;
-using display::Key;
-using display::KeyUse;
+using core::Key;
 using key_cases::KeyCase;
 using key_cases::P;
+using web::DomKeyEvent;
+using web::KeyUse;
 
 struct Up {
     DomKeyEvent event;
@@ -40,7 +40,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 
 // The outcome of every key-down, in order.
 std::vector<Outcome> translate(const std::vector<Event>& events) {
-    display::WebKeys keys;
+    web::WebKeys keys;
     std::vector<Outcome> got;
     for (const Event& event : events) {
         if (const auto* down = std::get_if<DomKeyEvent>(&event)) {
@@ -279,7 +279,7 @@ TEST(WebKeys, AltEnterSwitchesFullScreen) {
 }
 
 TEST(WebKeys, PlacesByTheirPageNames) {
-    using display::KeyPosition;
+    using core::KeyPosition;
     struct PlaceCase {
         const char* code;
         KeyPosition position;
@@ -295,7 +295,7 @@ TEST(WebKeys, PlacesByTheirPageNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(display::dom_key_position(c.code), c.position);
+        EXPECT_EQ(web::dom_key_position(c.code), c.position);
     }
 }
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-using display::TextCells;
-using display::TextMirror;
-using display::TextRowChange;
+using core::TextCells;
+using web::TextMirror;
+using web::TextRowChange;
 
 void put(TextCells& cells, int row, int column, const std::string& text) {
     for (const char c : text) {
@@ -19,12 +19,12 @@ void put(TextCells& cells, int row, int column, const std::string& text) {
 
 }  // namespace
 
-namespace display {
+namespace web {
 // For GoogleTest's messages, which find it beside the type.
 void PrintTo(const TextRowChange& c, std::ostream* out) {
     *out << c.row << ": \"" << c.text << '"';
 }
-}  // namespace display
+}  // namespace web
 
 namespace {
 

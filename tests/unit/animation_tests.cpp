@@ -5,13 +5,13 @@
 #include <functional>
 #include <vector>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
-namespace colour = display::colour;
-using display::Point;
+namespace colour = core::colour;
+using core::Point;
 using simulator::Stage;
 using simulator_testing::ellipse;
 using simulator_testing::Outcome;
@@ -219,7 +219,7 @@ TEST(AnimationSteps, ValuesFarOutsideStillDrawSafelyAndReadAKeyEveryStep) {
         SCOPED_TRACE(c.name);
         Simulation run;
         run.entered(c.signals, c.points_per_cycle);
-        run.press_at_poll(display::key_for_character('q'), 20);
+        run.press_at_poll(headless::key_for_character('q'), 20);
         EXPECT_EQ(run.animate(), Outcome::Waiting);
         EXPECT_EQ(run.stage, Stage::End);
         EXPECT_EQ(run.steps, 20);

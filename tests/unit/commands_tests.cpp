@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
-namespace colour = display::colour;
+namespace colour = core::colour;
 using simulator::Stage;
 using simulator_testing::ellipse;
 using simulator_testing::Outcome;
@@ -21,11 +21,11 @@ using simulator_testing::Stop;
 using Commands = SimulatorRun;
 
 TEST_F(Commands, OnlyTheExactLowerCaseKeysCount) {
-    const std::vector<display::Key> ignored = {
-        display::key_for_character('G'), display::key_for_character('T'),
-        display::key_for_character('P'), display::key_for_character('Q'),
-        simulator_testing::up_arrow(),   simulator_testing::function_key_1(),
-        display::key_for_character('x'),
+    const std::vector<core::Key> ignored = {
+        headless::key_for_character('G'), headless::key_for_character('T'),
+        headless::key_for_character('P'), headless::key_for_character('Q'),
+        simulator_testing::up_arrow(),    simulator_testing::function_key_1(),
+        headless::key_for_character('x'),
     };
     for (const auto key : ignored) {
         platform.press(key);
@@ -154,8 +154,8 @@ TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {
 }
 
 TEST_F(Commands, KeysWaitingBeforeAPauseDoNotEndIt) {
-    runtime.keyboard().push(display::key_for_character('p'));
-    runtime.keyboard().push(display::key_for_character('x'));
+    runtime.keyboard().push(headless::key_for_character('p'));
+    runtime.keyboard().push(headless::key_for_character('x'));
     press('q', 5);
     entered(ellipse, 100);
     EXPECT_EQ(animate(), Outcome::Waiting);
@@ -167,18 +167,18 @@ TEST_F(Commands, KeysWaitingBeforeAPauseDoNotEndIt) {
 
 TEST_F(Commands, QuitLeavesThePictureAsTheStepLeftIt) {
     entered(ellipse, 100);
-    press_at_poll(display::key_for_character('q'), 3);
+    press_at_poll(headless::key_for_character('q'), 3);
     press('x', 2);
-    display::Picture last_step;
+    core::Picture last_step;
     at_step = [&] { last_step = picture(); };
     EXPECT_EQ(animate(), Outcome::Ended);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(text_at(27, 1, 26), "Press any key to continue ");
     EXPECT_EQ(text_colour_at(27, 1), colour::light_grey);
-    const display::Picture now = picture();
+    const core::Picture now = picture();
     constexpr int message_row_top = 26 * 14;
     for (int y = 0; y < message_row_top; ++y) {
-        for (int x = 0; x < display::picture_width; ++x) {
+        for (int x = 0; x < core::picture_width; ++x) {
             ASSERT_EQ(now.at(x, y), last_step.at(x, y)) << "at (" << x << ", " << y << ")";
         }
     }

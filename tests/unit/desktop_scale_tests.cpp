@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "display/desktop_scale.hpp"
+#include "core/present/desktop_scale.hpp"
 
 namespace {
 
-using display::ScaleSettings;
+using core::ScaleSettings;
 
 TEST(DesktopScale, IsTheWholeScaleNearestToTheFirstSettingThatNamesOne) {
     struct ScaleCase {
@@ -34,12 +34,12 @@ TEST(DesktopScale, IsTheWholeScaleNearestToTheFirstSettingThatNamesOne) {
         {"a zero QT_SCALE_FACTOR", {.qt_scale_factor = "0"}, 1},
         {"a negative GDK_SCALE", {.gdk_scale = "-2"}, 1},
         {"an infinite GDK_SCALE", {.gdk_scale = "inf"}, 1},
-        {"a huge GDK_SCALE", {.gdk_scale = "1e300"}, display::largest_scale},
+        {"a huge GDK_SCALE", {.gdk_scale = "1e300"}, core::largest_scale},
         {"a missing Xft.dpi value", {.xft_dpi = nan}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::desktop_scale(c.settings), c.scale);
+        EXPECT_EQ(core::desktop_scale(c.settings), c.scale);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(DesktopScale, ReadsXftDpiFromTheResourceDatabase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::xft_dpi(c.resources), c.dpi);
+        EXPECT_EQ(core::xft_dpi(c.resources), c.dpi);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(DesktopScale, TakesOnlyAWholeDevicePixelRatio) {
                               {std::numeric_limits<double>::infinity(), 0},
                               {std::numeric_limits<double>::quiet_NaN(), 0}}) {
         SCOPED_TRACE(c.ratio);
-        EXPECT_EQ(display::whole_scale(c.ratio), c.scale);
+        EXPECT_EQ(core::whole_scale(c.ratio), c.scale);
     }
 }
 

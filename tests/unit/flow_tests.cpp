@@ -50,7 +50,7 @@ TEST_F(Flow, AThousandModeSwitchesLeaveTheStackAsItWas) {
             frames.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
         }
     };
-    EXPECT_THROW(simulator::run_simulator(state, runtime), display::ProgramEnded);
+    EXPECT_THROW(simulator::run_simulator(state, runtime), headless::ProgramEnded);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(switches) + 1) << "one per animation";
     for (std::size_t i = 1; i < frames.size(); ++i) {
         ASSERT_EQ(frames[i], frames[0]) << "animation " << i;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
-namespace colour = display::colour;
+namespace colour = core::colour;
 using simulator_testing::PixelCase;
 using simulator_testing::SimulatorRun;
 
@@ -112,7 +112,7 @@ TEST_F(FrontPanel, SetsItsConstantsAndLeavesTextColourThree) {
     EXPECT_EQ(state.plot_half_height, 75);
     EXPECT_EQ(state.bezel_width, 2);
     EXPECT_EQ(runtime.foreground(), colour::cyan);
-    EXPECT_EQ(picture().palette[0], (display::Rgb{0, 0, 0}));
+    EXPECT_EQ(picture().palette[0], (core::Rgb{0, 0, 0}));
 }
 
 TEST_F(FrontPanel, ModeSwitchShowsTheModeOfTheLastEntry) {

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "display/keyboard_buffer.hpp"
+#include "core/entry/keyboard_buffer.hpp"
 
 namespace {
 
-using display::Key;
-using display::KeyboardBuffer;
+using core::Key;
+using core::KeyboardBuffer;
 
 // Every key carries its place in the flood in its two bytes.
 Key numbered(std::uint32_t n) {

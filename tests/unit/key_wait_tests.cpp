@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
-using display::EntryKind;
+using core::EntryKind;
 
 // Notes when the picture changed, as the program's next sleep, look or wait finds it, and how
 // much of the time the program spent asleep rather than waiting for a key.
-struct Recorder final : display::HeadlessPlatform {
+struct Recorder final : headless::HeadlessPlatform {
     using HeadlessPlatform::HeadlessPlatform;
-    const display::Screen* screen = nullptr;
+    const core::Screen* screen = nullptr;
     std::uint64_t seen_changes = 0;
     std::vector<std::uint64_t> changed_at_ms;
     std::uint64_t slept_ms = 0;
@@ -39,7 +39,7 @@ struct Recorder final : display::HeadlessPlatform {
         note();
         HeadlessPlatform::yield();
     }
-    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen) override {
+    void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override {
         note();
         HeadlessPlatform::wait_for_press(keys, seen);
     }
@@ -56,8 +56,8 @@ struct Recorder final : display::HeadlessPlatform {
 // A runtime on the recorder, with the picture as open_screen leaves it taken as seen.
 struct RecordedRun {
     Recorder platform;
-    display::Runtime runtime{platform};
-    display::KeyboardBuffer& keys = runtime.keyboard();
+    core::Runtime runtime{platform};
+    core::KeyboardBuffer& keys = runtime.keyboard();
 
     RecordedRun() {
         runtime.open_screen();
@@ -113,7 +113,7 @@ TEST(KeyWaits, AnEntryPacesWaitingKeysAndTakesTheFirstAfterARestAtOnce) {
         RecordedRun run;
         for (const Typed& t : c.typed) {
             for (const char character : t.text) {
-                run.platform.press_at_ms(display::key_for_character(character), t.at_ms);
+                run.platform.press_at_ms(headless::key_for_character(character), t.at_ms);
             }
         }
         EXPECT_EQ(run.runtime.input_value(EntryKind::Text).text, c.answer);
@@ -127,29 +127,29 @@ TEST(KeyWaits, AnEntryPacesWaitingKeysAndTakesTheFirstAfterARestAtOnce) {
 TEST(KeyWaits, AWaitThatNoKeyWillEndIsReportedAtOnce) {
     struct Case {
         const char* name;
-        std::function<void(display::Runtime&)> wait;
+        std::function<void(core::Runtime&)> wait;
         std::vector<std::uint64_t> script_ms;  // when the scripted keys come
         std::uint64_t reported_ms;
     };
     const Case cases[] = {
         {"an entry, after its last key's period",
-         [](display::Runtime& r) { r.input_value(EntryKind::Number); },
+         [](core::Runtime& r) { r.input_value(EntryKind::Number); },
          {300},
          310},
-        {"the pause", [](display::Runtime& r) { r.wait_key(); }, {}, 0},
-        {"the end message", [](display::Runtime& r) { r.end_program(); }, {}, 0},
+        {"the pause", [](core::Runtime& r) { r.wait_key(); }, {}, 0},
+        {"the end message", [](core::Runtime& r) { r.end_program(); }, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        display::HeadlessPlatform platform;
-        display::Runtime runtime{platform};
-        display::KeyboardBuffer& keys = runtime.keyboard();
+        headless::HeadlessPlatform platform;
+        core::Runtime runtime{platform};
+        core::KeyboardBuffer& keys = runtime.keyboard();
         runtime.open_screen();
-        keys.push(display::key_for_character('1'));  // waiting before the wait began
+        keys.push(headless::key_for_character('1'));  // waiting before the wait began
         for (const std::uint64_t at_ms : c.script_ms) {
-            platform.press_at_ms(display::key_for_character('2'), at_ms);
+            platform.press_at_ms(headless::key_for_character('2'), at_ms);
         }
-        EXPECT_THROW(c.wait(runtime), display::ScriptExhausted);
+        EXPECT_THROW(c.wait(runtime), headless::ScriptExhausted);
         EXPECT_EQ(platform.elapsed_ms(), c.reported_ms) << "nothing ran on after the last key";
         EXPECT_LT(platform.polls(), 10u) << "and nothing looked for keys on a timer";
     }
@@ -158,21 +158,20 @@ TEST(KeyWaits, AWaitThatNoKeyWillEndIsReportedAtOnce) {
 // The window side's thread pushes, the simulator's thread sleeps in the buffer's own wait: no
 // key may be slept through, whenever it comes. A missed wake-up leaves the entry asleep with a
 // key waiting, which the typist below notices.
-struct BlockingPlatform final : display::Platform {
-    void attach(display::Screen& /*screen*/, display::KeyboardBuffer& /*keyboard*/) override {}
-    display::LoopEnd run() override { return display::LoopEnd::lives_on(); }
-    void open_window() override {}
-    void enable_resize_smoothing() override {}
+struct BlockingPlatform final : core::Platform {
+    void attach(core::Screen& /*screen*/, core::KeyboardBuffer& /*keyboard*/) override {}
+    void open_screen() override {}
+    void set_resize_smoothing() override {}
     void wait_for_window() override {}
     void centre_window() override {}
-    void set_title(const std::string& /*title*/) override {}
+    void set_window_title(const std::string& /*title*/) override {}
     // The pace is not under test here; the wake-ups are.
     void sleep_ms(int /*duration_ms*/) override {}
     void yield() override {
         looks.fetch_add(1, std::memory_order_release);
         std::this_thread::yield();
     }
-    [[noreturn]] void end_process(int status) override { throw display::ProgramEnded{status}; }
+    [[noreturn]] void end_process(int status) override { throw headless::ProgramEnded{status}; }
 
     // Every look at the buffer, from the entry's read_key.
     std::atomic<std::uint64_t> looks{0};
@@ -180,9 +179,9 @@ struct BlockingPlatform final : display::Platform {
 
 TEST(KeyWaitThreads, AnEntryAsleepForKeysWakesForEveryKeyFromAnotherThread) {
     BlockingPlatform platform;
-    display::Runtime runtime{platform};
+    core::Runtime runtime{platform};
     runtime.open_screen();
-    display::KeyboardBuffer& keys = runtime.keyboard();
+    core::KeyboardBuffer& keys = runtime.keyboard();
     constexpr int typed = 3000;
     std::string answer;
     std::atomic<bool> ended{false};
@@ -212,10 +211,10 @@ TEST(KeyWaitThreads, AnEntryAsleepForKeysWakesForEveryKeyFromAnotherThread) {
         for (int spin = 0; spin < (i * 7) % 200; ++spin) {
             sink.fetch_add(1, std::memory_order_relaxed);
         }
-        keys.push(display::key_for_character('a'));
+        keys.push(headless::key_for_character('a'));
         missed = !next_look(looked);
     }
-    keys.push(display::key_for_character('\r'));
+    keys.push(headless::key_for_character('\r'));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!ended.load(std::memory_order_acquire)) {
         if (std::chrono::steady_clock::now() > deadline + std::chrono::minutes(1)) {
@@ -226,7 +225,7 @@ TEST(KeyWaitThreads, AnEntryAsleepForKeysWakesForEveryKeyFromAnotherThread) {
         if (std::chrono::steady_clock::now() > deadline) {
             missed = true;
             // Enter after Enter, so that the thread can be joined.
-            keys.push(display::key_for_character('\r'));
+            keys.push(headless::key_for_character('\r'));
         }
         std::this_thread::yield();
     }

@@ -5,16 +5,16 @@
 #include <thread>
 #include <vector>
 
-#include "display/font.hpp"
-#include "display/keyboard_buffer.hpp"
-#include "display/runtime.hpp"
-#include "display/screen.hpp"
+#include "core/entry/keyboard_buffer.hpp"
+#include "core/picture/font.hpp"
+#include "core/present/screen.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
-using display::Key;
-using display::KeyboardBuffer;
+using core::Key;
+using core::KeyboardBuffer;
 
 Key numbered(int n) {
     return {static_cast<std::uint8_t>('a' + n % 26), static_cast<std::uint8_t>(n)};
@@ -85,9 +85,9 @@ TEST(KeyboardBufferThreads, OneWriterAndOneReaderPassEveryKeptKeyInOrder) {
 
 // The keyboard operations of the runtime.
 struct Keys : ::testing::Test {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
-    display::KeyboardBuffer& keys = runtime.keyboard();
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
+    core::KeyboardBuffer& keys = runtime.keyboard();
     void SetUp() override {
         runtime.open_screen();
         platform.idle_sleep_limit = 100;
@@ -129,21 +129,21 @@ TEST_F(Keys, WaitKeyEndsOnAKeyLostToAFullBuffer) {
 
 TEST_F(Keys, EndProgramShowsTheMessageOnRow27AndEndsOnTheNextKey) {
     runtime.set_colour(3, 0);
-    runtime.draw_line({0, 0}, {639, 379}, {.colour = 1, .form = display::LineForm::FilledBox});
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 1, .form = core::LineForm::FilledBox});
     runtime.locate(10, 10);
     keys.push({'q', 16});  // waiting already: thrown away
     platform.press_at_ms({'a', 30}, 1200);
     try {
         runtime.end_program();
         FAIL() << "end_program returned";
-    } catch (const display::ProgramEnded& ended) {
+    } catch (const headless::ProgramEnded& ended) {
         EXPECT_EQ(ended.status, 0);
     }
     EXPECT_FALSE(platform.keys_pending());
     EXPECT_EQ(platform.elapsed_ms(), 1200u) << "the waiting q did not end it; the a did, at once";
 
     const auto p =
-        runtime.screen().read([](const display::Picture& picture) { return picture.pixels; });
+        runtime.screen().read([](const core::Picture& picture) { return picture.pixels; });
     const auto at = [&](int x, int y) { return p[static_cast<std::size_t>(y) * 640 + x]; };
     const std::string message = "Press any key to continue";
     for (int y = 0; y < 380; ++y) {
@@ -159,7 +159,7 @@ TEST_F(Keys, EndProgramShowsTheMessageOnRow27AndEndsOnTheNextKey) {
         }
     }
     for (std::size_t i = 0; i < message.size(); ++i) {
-        const display::Glyph& g = display::glyph(static_cast<std::uint8_t>(message[i]));
+        const core::Glyph& g = core::glyph(static_cast<std::uint8_t>(message[i]));
         for (int r = 0; r < 14; ++r) {
             for (int c = 0; c < 8; ++c) {
                 const int ink = (g[r] & (0x80 >> c)) != 0 ? 3 : 0;
@@ -173,7 +173,7 @@ TEST_F(Keys, EndProgramShowsTheMessageOnRow27AndEndsOnTheNextKey) {
 // ends the program. Only the keys that waited before the end began are thrown away. The waker
 // below stands for the window: it presses a key at every change of the picture.
 TEST_F(Keys, EndProgramEndsOnAKeyPressedAsSoonAsTheEndShows) {
-    display::Screen& screen = runtime.screen();
+    core::Screen& screen = runtime.screen();
     keys.push({'q', 16});  // waiting already: thrown away
     int pressed = 0;
     screen.set_waker([&] {
@@ -185,9 +185,9 @@ TEST_F(Keys, EndProgramEndsOnAKeyPressedAsSoonAsTheEndShows) {
     try {
         runtime.end_program();
         FAIL() << "end_program returned";
-    } catch (const display::ProgramEnded& ended) {
+    } catch (const headless::ProgramEnded& ended) {
         EXPECT_EQ(ended.status, 0);
-    } catch (const display::ScriptExhausted&) {
+    } catch (const headless::ScriptExhausted&) {
         FAIL() << "the keys pressed while the end message was drawn were thrown away";
     }
     EXPECT_GT(pressed, 0);

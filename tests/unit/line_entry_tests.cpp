@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "display/line_entry.hpp"
-#include "display/runtime.hpp"
+#include "core/entry/line_entry.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
-using display::EntryKind;
-using display::LineEnd;
-using display::LineEntry;
+using core::EntryKind;
+using core::LineEnd;
+using core::LineEntry;
 
 struct EntryTextCase {
     EntryKind kind;
@@ -47,15 +47,15 @@ TEST(LineEntry, QuotingAndCommas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(display::acceptable_entry_text(c.kind, c.typed), c.accepted);
+        EXPECT_EQ(core::acceptable_entry_text(c.kind, c.typed), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(display::entry_answer(c.typed), c.answer);
+            EXPECT_EQ(core::entry_answer(c.typed), c.answer);
         }
     }
 }
 
 // Writes down what the entry asks of the display: p<c> print, r<text>| redraw, z pause.
-struct Recorder final : display::EntryDisplay {
+struct Recorder final : core::EntryDisplay {
     std::string log;
     void print(char character) override { log.append("p").push_back(character); }
     void redraw(std::string_view text) override { log.append("r").append(text).append("|"); }
@@ -151,18 +151,18 @@ TEST(LineEntry, EnterEndsWithTheValueOfTheText) {
 
 // The line entry of the runtime, with keys typed through the headless platform.
 struct Entry : ::testing::Test {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
-    display::KeyboardBuffer& keys = runtime.keyboard();
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
+    core::KeyboardBuffer& keys = runtime.keyboard();
 
     void SetUp() override {
         runtime.open_screen();
         platform.idle_sleep_limit = 50;
     }
 
-    std::unique_ptr<display::Picture> picture() {
-        auto copy = std::make_unique<display::Picture>();
-        runtime.screen().read([&](const display::Picture& p) {
+    std::unique_ptr<core::Picture> picture() {
+        auto copy = std::make_unique<core::Picture>();
+        runtime.screen().read([&](const core::Picture& p) {
             *copy = p;
             return true;
         });
@@ -170,9 +170,9 @@ struct Entry : ::testing::Test {
     }
 
     // Something on every row, so that a wrong restore or scroll shows.
-    static void decorate(display::Runtime& r) {
+    static void decorate(core::Runtime& r) {
         r.set_colour(2, 0);
-        for (int row = 1; row <= display::text_rows; ++row) {
+        for (int row = 1; row <= core::text_rows; ++row) {
             r.locate(row, 1 + (row * 7) % 70);
             r.print_text(std::string("row").append(std::to_string(row)), LineEnd::No);
         }
@@ -207,8 +207,8 @@ TEST_F(Entry, RefusedAndRemovedCharactersLeaveNoTrace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        display::HeadlessPlatform expected_platform;
-        display::Runtime expected{expected_platform};
+        headless::HeadlessPlatform expected_platform;
+        core::Runtime expected{expected_platform};
         expected.open_screen();
         decorate(expected);
         expected.locate(c.row, c.column);
@@ -222,45 +222,44 @@ TEST_F(Entry, RefusedAndRemovedCharactersLeaveNoTrace) {
         runtime.locate(c.row, c.column);
         // One key per look at the buffer: faster typing would overflow it.
         for (const char key : c.keys) {
-            platform.press(display::key_for_character(key), 1);
+            platform.press(headless::key_for_character(key), 1);
         }
-        const display::EntryValue value = runtime.input_value(c.kind);
+        const core::EntryValue value = runtime.input_value(c.kind);
 
         EXPECT_EQ(value.number, c.number);
         EXPECT_EQ(value.text, c.text);
         EXPECT_EQ(runtime.text_grid().row(), expected.text_grid().row());
         EXPECT_EQ(runtime.text_grid().column(), 1);
         const auto shown = picture();
-        const auto wanted =
-            expected.screen().read([](const display::Picture& p) { return p.pixels; });
+        const auto wanted = expected.screen().read([](const core::Picture& p) { return p.pixels; });
         EXPECT_TRUE(shown->pixels == wanted);
         const auto wanted_text =
-            expected.screen().read([](const display::Picture& p) { return p.text; });
+            expected.screen().read([](const core::Picture& p) { return p.text; });
         EXPECT_TRUE(shown->text == wanted_text) << "the cells' text follows the pixels";
     }
 }
 
 TEST_F(Entry, CursorBlockIsTheCellExclusiveOredWithTheForeground) {
     runtime.set_colour(6, 0);
-    runtime.draw_line({0, 0}, {639, 379}, {.colour = 9, .form = display::LineForm::FilledBox});
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 9, .form = core::LineForm::FilledBox});
     runtime.locate(4, 3);
     runtime.print_text("ab", LineEnd::No);
     const auto before = picture();
     platform.type("7");
     // The script runs out while the entry waits for the next key: the picture then shows the
     // typed 7 and the cursor block after it.
-    EXPECT_THROW(runtime.input_value(EntryKind::Number), display::ScriptExhausted);
+    EXPECT_THROW(runtime.input_value(EntryKind::Number), headless::ScriptExhausted);
     const auto during = picture();
 
-    display::Picture expected = *before;
-    display::paint_cell(expected, 4, 5, '7', 6);
-    display::invert_cell(expected, 4, 6, 6);
+    core::Picture expected = *before;
+    core::paint_cell(expected, 4, 5, '7', 6);
+    core::invert_cell(expected, 4, 6, 6);
     EXPECT_TRUE(during->pixels == expected.pixels);
     EXPECT_EQ(during->at(5 * 8, 3 * 14), 9 ^ 6) << "a pixel of the block, not of a glyph";
 }
 
 // Writes down how the entry lets time pass.
-struct TimedPlatform final : display::HeadlessPlatform {
+struct TimedPlatform final : headless::HeadlessPlatform {
     using HeadlessPlatform::HeadlessPlatform;
     std::vector<int> sleeps_ms;
     int yields = 0;
@@ -273,7 +272,7 @@ struct TimedPlatform final : display::HeadlessPlatform {
         ++yields;
         HeadlessPlatform::yield();
     }
-    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen) override {
+    void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override {
         ++waits;
         HeadlessPlatform::wait_for_press(keys, seen);
     }
@@ -281,11 +280,11 @@ struct TimedPlatform final : display::HeadlessPlatform {
 
 TEST(EntryTiming, OneKeyEveryTenMillisecondsAndCodeSevenPauses) {
     TimedPlatform platform;
-    display::Runtime runtime{platform};
+    core::Runtime runtime{platform};
     runtime.open_screen();
     platform.press({7, 34});
-    platform.press(display::key_for_character('a'), 5);
-    platform.press(display::key_for_character('\r'), 2);
+    platform.press(headless::key_for_character('a'), 5);
+    platform.press(headless::key_for_character('\r'), 2);
     platform.press({0, 72});  // left waiting: the entry has ended
     EXPECT_EQ(runtime.input_value(EntryKind::Text).text, "a");
 
@@ -312,11 +311,11 @@ TEST_F(Entry, AnythingTypedLeavesOnlyTheKeptTextAndAFiniteValue) {
     for (int run = 0; run < 24; ++run) {
         SCOPED_TRACE(run);
         const EntryKind kind = run % 2 == 0 ? EntryKind::Number : EntryKind::Text;
-        std::vector<display::Key> script;
+        std::vector<core::Key> script;
         for (int i = 0; i < 300; ++i) {
             const auto pick = random() % 10;
             if (pick < 6) {
-                script.push_back(display::key_for_character(likely[random() % likely.size()]));
+                script.push_back(headless::key_for_character(likely[random() % likely.size()]));
             } else if (pick < 9) {
                 const auto code = static_cast<std::uint8_t>(1 + random() % 255);
                 script.push_back({code == 13 ? std::uint8_t{'x'} : code, 0});
@@ -327,14 +326,14 @@ TEST_F(Entry, AnythingTypedLeavesOnlyTheKeptTextAndAFiniteValue) {
         // What the entry keeps, from the bare state machine.
         LineEntry model(kind);
         Recorder ignored;
-        for (const display::Key& key : script) {
+        for (const core::Key& key : script) {
             if (key.character != 0) {
                 model.handle(key.character, ignored);
             }
         }
 
-        display::HeadlessPlatform expected_platform;
-        display::Runtime expected{expected_platform};
+        headless::HeadlessPlatform expected_platform;
+        core::Runtime expected{expected_platform};
         expected.open_screen();
         decorate(expected);
         expected.locate(24, 30);
@@ -346,18 +345,17 @@ TEST_F(Entry, AnythingTypedLeavesOnlyTheKeptTextAndAFiniteValue) {
         runtime.open_screen();
         decorate(runtime);
         runtime.locate(24, 30);
-        for (const display::Key& key : script) {
+        for (const core::Key& key : script) {
             platform.press(key, 1);
         }
-        platform.press(display::key_for_character('\r'), 1);
-        const display::EntryValue value = runtime.input_value(kind);
+        platform.press(headless::key_for_character('\r'), 1);
+        const core::EntryValue value = runtime.input_value(kind);
 
         EXPECT_TRUE(std::isfinite(value.number));
         EXPECT_EQ(value.number, kind == EntryKind::Number ? model.number() : 0.0f);
         EXPECT_EQ(value.text, kind == EntryKind::Text ? model.answer() : "");
         const auto shown = picture();
-        const auto wanted =
-            expected.screen().read([](const display::Picture& p) { return p.pixels; });
+        const auto wanted = expected.screen().read([](const core::Picture& p) { return p.pixels; });
         EXPECT_TRUE(shown->pixels == wanted);
     }
 }

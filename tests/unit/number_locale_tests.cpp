@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "display/number_syntax.hpp"
-#include "display/number_text.hpp"
+#include "core/entry/number_syntax.hpp"
+#include "core/entry/number_text.hpp"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(CommaLocale, NumbersPrintWithAPoint) {
     };
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(display::number_text(value), text);
+        EXPECT_EQ(core::number_text(value), text);
     }
 }
 
@@ -50,12 +50,12 @@ TEST_F(CommaLocale, NumberTextsAreReadWithAPointAndRefuseAComma) {
     };
     for (const auto& [text, value] : accepted) {
         SCOPED_TRACE(text);
-        const auto read = display::read_number_text(text);
+        const auto read = core::read_typed_number(text);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, value);
     }
-    EXPECT_FALSE(display::acceptable_number_text("1,5"));
-    EXPECT_FALSE(display::acceptable_number_text(","));
+    EXPECT_FALSE(core::acceptable_typed_number("1,5"));
+    EXPECT_FALSE(core::acceptable_typed_number(","));
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "display/number_syntax.hpp"
+#include "core/entry/number_syntax.hpp"
 
 namespace {
 
-using display::acceptable_number_text;
-using display::number_text_value;
+using core::acceptable_typed_number;
+using core::typed_number_value;
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -22,7 +22,7 @@ struct AcceptCase {
 void expect_acceptance(const std::vector<AcceptCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(acceptable_number_text(c.text), c.accepted);
+        EXPECT_EQ(acceptable_typed_number(c.text), c.accepted);
     }
 }
 
@@ -219,9 +219,9 @@ TEST(NumberSyntax, ValueIsTheCorrectlyRoundedSingle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(number_text_value(c.text), c.value);
+        EXPECT_EQ(typed_number_value(c.text), c.value);
     }
-    EXPECT_TRUE(std::signbit(number_text_value("-0"))) << "a typed -0 keeps its sign";
+    EXPECT_TRUE(std::signbit(typed_number_value("-0"))) << "a typed -0 keeps its sign";
 }
 
 TEST(NumberSyntax, AcceptedTextsAlwaysHaveFiniteValues) {
@@ -239,8 +239,8 @@ TEST(NumberSyntax, AcceptedTextsAlwaysHaveFiniteValues) {
         for (std::size_t n = 0; n <= text.size(); ++n) {
             const std::string prefix = text.substr(0, n);
             SCOPED_TRACE(prefix);
-            if (acceptable_number_text(prefix)) {
-                EXPECT_TRUE(std::isfinite(number_text_value(prefix)));
+            if (acceptable_typed_number(prefix)) {
+                EXPECT_TRUE(std::isfinite(typed_number_value(prefix)));
             }
         }
     }

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "display/number_text.hpp"
+#include "core/entry/number_text.hpp"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(NumberText, PrintsSevenSignificantDigitsInFixedOrExponentForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(display::number_text(c.value), c.text);
+        EXPECT_EQ(core::number_text(c.value), c.text);
     }
 }
 

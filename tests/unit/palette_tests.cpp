@@ -2,17 +2,17 @@
 
 #include <set>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 
 namespace {
 
 TEST(Palette, StartsAsTheSixteenColourSet) {
-    const display::Rgb expected[16] = {
+    const core::Rgb expected[16] = {
         {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
         {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
         {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
         {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
-    const display::Palette palette = display::default_palette();
+    const core::Palette palette = core::default_palette();
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(palette[i], expected[i]);
@@ -21,11 +21,11 @@ TEST(Palette, StartsAsTheSixteenColourSet) {
 
 // Each name picks the entry whose starting colour it says, and no entry goes unnamed.
 TEST(Palette, NamesEachIndexAfterItsStartingColour) {
-    namespace colour = display::colour;
+    namespace colour = core::colour;
     struct NameCase {
         const char* name;
         int index;
-        display::Rgb rgb;
+        core::Rgb rgb;
     };
     const NameCase cases[] = {
         {"black", colour::black, {0x00, 0x00, 0x00}},
@@ -45,23 +45,23 @@ TEST(Palette, NamesEachIndexAfterItsStartingColour) {
         {"yellow", colour::yellow, {0xFF, 0xFF, 0x55}},
         {"white", colour::white, {0xFF, 0xFF, 0xFF}},
     };
-    const display::Palette palette = display::default_palette();
+    const core::Palette palette = core::default_palette();
     std::set<int> named;
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_GE(c.index, 0);
-        ASSERT_LT(c.index, display::palette_size);
+        ASSERT_LT(c.index, core::palette_size);
         EXPECT_EQ(palette[static_cast<std::size_t>(c.index)], c.rgb);
         EXPECT_TRUE(named.insert(c.index).second) << "named twice";
     }
-    EXPECT_EQ(named.size(), static_cast<std::size_t>(display::palette_size));
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(core::palette_size));
 }
 
 TEST(Palette, ColourSetNumbersSplitIntoChannels) {
-    EXPECT_EQ(display::colour_set_entry(8), (display::Rgb{0, 0, 0x55}));
-    EXPECT_EQ(display::colour_set_entry(63), (display::Rgb{0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(display::colour_set_entry(36), (display::Rgb{0xFF, 0, 0})) << "bits 2 and 5";
-    EXPECT_EQ(display::colour_set_entry(18), (display::Rgb{0, 0xFF, 0})) << "bits 1 and 4";
+    EXPECT_EQ(core::colour_set_entry(8), (core::Rgb{0, 0, 0x55}));
+    EXPECT_EQ(core::colour_set_entry(63), (core::Rgb{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(core::colour_set_entry(36), (core::Rgb{0xFF, 0, 0})) << "bits 2 and 5";
+    EXPECT_EQ(core::colour_set_entry(18), (core::Rgb{0, 0xFF, 0})) << "bits 1 and 4";
 }
 
 }  // namespace

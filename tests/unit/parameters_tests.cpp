@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.hpp"
+#include "core/picture/palette.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
 
-namespace colour = display::colour;
+namespace colour = core::colour;
 using simulator::Stage;
 using simulator_testing::Outcome;
 using simulator_testing::Simulation;
@@ -381,7 +381,7 @@ TEST(ParameterEntry, AreaIsClearedOnlyWhenTheModeChanges) {
         bool cleared;
         // Where the second step, 3.6 degrees in, left the beam spot: across the CRT centre in
         // x-y mode, near the left end of the sweep in time mode.
-        display::Point beam_spot;
+        core::Point beam_spot;
     };
     const Case cases[] = {
         {"g in x-y mode", 0, 'g', false, {189, 123}},

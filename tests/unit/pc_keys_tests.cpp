@@ -4,16 +4,16 @@
 #include <string_view>
 #include <vector>
 
-#include "display/pc_keys.hpp"
-#include "display/utf8.hpp"
+#include "core/base/utf8.hpp"
+#include "core/entry/pc_keys.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
-using display::Key;
-using display::KeyDown;
-using display::KeyPosition;
-using display::PressedKey;
+using core::Key;
+using core::KeyDown;
+using core::KeyPosition;
+using core::PressedKey;
 using Kind = KeyDown::Kind;
 
 struct KeyDownCase {
@@ -108,7 +108,7 @@ TEST(PcKeys, AKeyDownGivesItsKeyInThePcConvention) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const KeyDown down = display::key_down(c.press);
+        const KeyDown down = core::key_down(c.press);
         EXPECT_EQ(down.kind, c.kind);
         EXPECT_EQ(down.key, c.key);
     }
@@ -147,7 +147,7 @@ TEST(PcKeys, ATypedCharacterIsItsCodePageCodeWithTheKeysScanCode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::typed_key(c.character, c.position), c.key);
+        EXPECT_EQ(core::typed_key(c.character, c.position), c.key);
     }
 }
 
@@ -165,7 +165,7 @@ TEST(PcKeys, TheUsLayoutGivesEveryAsciiCharacterItsKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.character);
-        EXPECT_EQ(display::key_for_character(c.character), c.key);
+        EXPECT_EQ(headless::key_for_character(c.character), c.key);
     }
 }
 
@@ -190,7 +190,7 @@ TEST(Utf8, DecodesCodePointsAndSkipsMalformedSequences) {
         std::string_view text = c.text;
         std::vector<std::optional<char32_t>> decoded;
         while (!text.empty()) {
-            decoded.push_back(display::next_code_point(text));
+            decoded.push_back(core::next_code_point(text));
         }
         EXPECT_EQ(decoded, c.decoded);
     }

@@ -5,28 +5,28 @@
 #include <optional>
 #include <vector>
 
-#include "display/presenter.hpp"
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
+#include "core/present/presenter.hpp"
 
 namespace {
 
-using display::Picture;
-using display::Presenter;
-using display::Rect;
-using display::Scaling;
-using display::Size;
+using core::Picture;
+using core::Presenter;
+using core::Rect;
+using core::Scaling;
+using core::Size;
 
 // A texture in memory that can refuse its pixels, and the frames shown from it.
-class MemoryTarget final : public display::FrameTarget {
+class MemoryTarget final : public core::FrameTarget {
   public:
     static constexpr int pitch = 650;
 
-    std::optional<display::PixelRows> begin_upload() override {
+    std::optional<core::PixelRows> begin_upload() override {
         if (refusals > 0) {
             --refusals;
             return std::nullopt;
         }
-        return display::PixelRows{texture.data(), pitch};
+        return core::PixelRows{texture.data(), pitch};
     }
     void end_upload() override { ++uploads; }
     Size drawing_area() override { return drawing_area_now; }
@@ -48,7 +48,7 @@ class MemoryTarget final : public display::FrameTarget {
     Rect last_area;
     Scaling last_scaling = Scaling::Linear;
     std::vector<std::uint32_t> texture =
-        std::vector<std::uint32_t>(std::size_t{pitch} * display::picture_height);
+        std::vector<std::uint32_t>(std::size_t{pitch} * core::picture_height);
 };
 
 // A presenter on virtual time over a screen that wakes it as the window's event would.
@@ -60,20 +60,20 @@ struct VirtualWindow {
     void draw(int x, std::uint8_t colour) {
         screen.modify([&](Picture& p) {
             const auto at = static_cast<float>(x);
-            return display::draw_line(p, {at, 0}, {at, 0}, colour);
+            return core::draw_line(p, {at, 0}, {at, 0}, colour);
         });
     }
     void at(int time_ms) { now = std::chrono::steady_clock::time_point{} + ms(time_ms); }
 
     using ms = std::chrono::milliseconds;
-    display::Screen screen;
+    core::Screen screen;
     std::chrono::steady_clock::time_point now{};
     Presenter presenter{screen, [this] { return now; }};
     MemoryTarget target;
     int wakes = 0;
 };
 
-const display::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+const core::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
 
 TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
     enum class Action { Nothing, Attach, Draw, Refresh };
@@ -152,7 +152,7 @@ TEST(Presenter, TriesAFailedUploadAgainAtTheNextSlot) {
     window.at(60);
     EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30));
     EXPECT_EQ(window.target.shows, 2);
-    const auto lookup = display::palette_lookup(Picture{}.palette, bgra);
+    const auto lookup = core::palette_lookup(Picture{}.palette, bgra);
     EXPECT_EQ(window.target.pixel(3, 0), lookup[4]);
     EXPECT_EQ(window.target.pixel(5, 0), lookup[12]);
     EXPECT_EQ(window.target.pixel(4, 0), lookup[0]);

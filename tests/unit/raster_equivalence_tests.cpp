@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
 #include "simulator_fixture.hpp"
 
 namespace recordings {
@@ -30,8 +30,8 @@ extern const std::size_t animation_steps_size;
 
 namespace {
 
-using display::Picture;
-using display::PointF;
+using core::Picture;
+using core::PointF;
 using simulator_testing::Outcome;
 using simulator_testing::Signals;
 using simulator_testing::Simulation;
@@ -236,7 +236,7 @@ TEST(RasterEquivalence, LinesMatchThePlainWalk) {
             style = style_pick == 60 ? 0 : 0xFFFF;
         }
         const auto colour = static_cast<std::uint8_t>(1 + i % 15);
-        const bool fast = display::draw_line(pictures.fast, from, to, colour, style);
+        const bool fast = core::draw_line(pictures.fast, from, to, colour, style);
         const bool reference = plain::draw_line(pictures.reference, from, to, colour, style);
         ASSERT_EQ(fast, reference) << describe(from, to, style);
         ASSERT_TRUE(pictures.same()) << describe(from, to, style);
@@ -259,7 +259,7 @@ TEST(RasterEquivalence, CirclesMatchThePlainTrace) {
         const double radius = i % 2 ? small[static_cast<std::size_t>(i / 2) % std::size(small)]
                                     : size(random) * (i % 4 ? 1 : 0.02);
         const auto colour = static_cast<std::uint8_t>(1 + i % 15);
-        const bool fast = display::draw_circle(pictures.fast, x, y, radius, colour);
+        const bool fast = core::draw_circle(pictures.fast, x, y, radius, colour);
         const bool reference = plain::draw_circle(pictures.reference, x, y, radius, colour);
         ASSERT_EQ(fast, reference) << x << ", " << y << " radius " << radius;
         ASSERT_TRUE(pictures.same()) << x << ", " << y << " radius " << radius;
@@ -348,8 +348,8 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 std::string difference(const Picture& drawn, const Picture& recorded) {
     std::ostringstream text;
     int count = 0;
-    for (int y = 0; y < display::picture_height; ++y) {
-        for (int x = 0; x < display::picture_width; ++x) {
+    for (int y = 0; y < core::picture_height; ++y) {
+        for (int x = 0; x < core::picture_width; ++x) {
             if (drawn.at(x, y) != recorded.at(x, y)) {
                 if (count++ == 0) {
                     text << "pixel (" << x << ", " << y << ") is "

@@ -13,20 +13,20 @@
 #include <utility>
 #include <vector>
 
-#include "display/raster.hpp"
+#include "core/picture/raster.hpp"
 
 namespace {
 
-using display::Picture;
-using display::PointF;
+using core::Picture;
+using core::PointF;
 using Lit = std::set<std::pair<int, int>>;
 
 constexpr std::uint8_t colour = 9;
 
 Lit lit_pixels(const Picture& picture) {
     Lit lit;
-    for (int y = 0; y < display::picture_height; ++y) {
-        for (int x = 0; x < display::picture_width; ++x) {
+    for (int y = 0; y < core::picture_height; ++y) {
+        for (int x = 0; x < core::picture_width; ++x) {
             if (picture.at(x, y) != 0) {
                 lit.insert({x, y});
             }
@@ -109,22 +109,21 @@ TEST(Raster, LinesLightExactlyTheirPixels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Picture picture;
-        display::draw_line(picture, c.from, c.to, colour, c.style);
+        core::draw_line(picture, c.from, c.to, colour, c.style);
         EXPECT_EQ(lit_pixels(picture), c.lit);
     }
 }
 
 TEST(Raster, FilledBoxCoversTheInclusiveRectangle) {
     Picture picture;
-    EXPECT_TRUE(display::fill_box(picture, {360, 349}, {1, 1}, colour));
+    EXPECT_TRUE(core::fill_box(picture, {360, 349}, {1, 1}, colour));
     const Lit lit = lit_pixels(picture);
     EXPECT_EQ(lit.size(), 360u * 349u);
     EXPECT_TRUE(lit.count({1, 1}) && lit.count({360, 349}));
     EXPECT_FALSE(lit.count({0, 0}) || lit.count({361, 349}) || lit.count({360, 350}));
 
     Picture clipped;
-    display::fill_box(clipped, {-1e38f, -5}, {2.5f, std::numeric_limits<float>::infinity()},
-                      colour);
+    core::fill_box(clipped, {-1e38f, -5}, {2.5f, std::numeric_limits<float>::infinity()}, colour);
     EXPECT_EQ(lit_pixels(clipped).size(), 3u * 380u);
 }
 
@@ -154,17 +153,17 @@ TEST(Raster, CirclesLightExactlyTheirPixels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Picture picture;
-        display::draw_circle(picture, c.x, c.y, c.radius, colour);
+        core::draw_circle(picture, c.x, c.y, c.radius, colour);
         EXPECT_EQ(lit_pixels(picture), c.lit);
     }
 }
 
 TEST(Raster, ChangedPixelsAreReported) {
     Picture picture;
-    EXPECT_FALSE(display::draw_line(picture, {-5, -5}, {-1, -1}, colour));
-    EXPECT_FALSE(display::draw_circle(picture, -100, -100, 5, colour));
-    EXPECT_FALSE(display::fill_box(picture, {700, 0}, {800, 10}, colour));
-    EXPECT_TRUE(display::draw_line(picture, {-5, 3}, {1, 3}, colour));
+    EXPECT_FALSE(core::draw_line(picture, {-5, -5}, {-1, -1}, colour));
+    EXPECT_FALSE(core::draw_circle(picture, -100, -100, 5, colour));
+    EXPECT_FALSE(core::fill_box(picture, {700, 0}, {800, 10}, colour));
+    EXPECT_TRUE(core::draw_line(picture, {-5, 3}, {1, 3}, colour));
 }
 
 // Whatever arrives, nothing is written outside the picture (guard bytes and the sanitizers
@@ -205,7 +204,7 @@ TEST(Raster, HostileCoordinatesAreClippedSafely) {
     guarded.before.fill(guard_byte);
     guarded.after.fill(guard_byte);
     Picture& picture = guarded.picture;
-    const display::Palette palette = picture.palette;
+    const core::Palette palette = picture.palette;
     static const decltype(Picture::pixels) blank_pixels{};
     // memcmp rather than a loop: the sanitizers make a byte-by-byte look at 15000 pictures slow.
     const auto blank = [&picture] {
@@ -232,12 +231,12 @@ TEST(Raster, HostileCoordinatesAreClippedSafely) {
                  << b.x << ", " << b.y << ")";
             return text.str();
         };
-        const bool line = display::draw_line(
+        const bool line = core::draw_line(
             picture, a, b, colour, i % 3 ? std::nullopt : std::optional<std::uint16_t>(0x8888));
         ASSERT_TRUE(truthful(line, [&] { return between("a line"); }));
         ASSERT_TRUE(
-            truthful(display::fill_box(picture, a, b, colour), [&] { return between("a box"); }));
-        ASSERT_TRUE(truthful(display::draw_circle(picture, a.x, a.y, b.x, colour), [&] {
+            truthful(core::fill_box(picture, a, b, colour), [&] { return between("a box"); }));
+        ASSERT_TRUE(truthful(core::draw_circle(picture, a.x, a.y, b.x, colour), [&] {
             std::ostringstream text;
             text << std::setprecision(9) << "a circle around (" << a.x << ", " << a.y
                  << ") of radius " << b.x;
@@ -256,7 +255,7 @@ TEST(Raster, HostileCoordinatesAreClippedSafely) {
 TEST(Raster, HugeCircleThroughThePictureStillShowsItsArc) {
     // Centre far below, radius reaching just into the picture: the arc crosses row 100.
     Picture picture;
-    display::draw_circle(picture, 320, 1e7 + 100, 1e7 / (35.0 / 48.0), colour);
+    core::draw_circle(picture, 320, 1e7 + 100, 1e7 / (35.0 / 48.0), colour);
     const Lit lit = lit_pixels(picture);
     ASSERT_FALSE(lit.empty());
     EXPECT_TRUE(lit.count({320, 100}));

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
-using display::LineForm;
-using display::Picture;
+using core::LineForm;
+using core::Picture;
 
 struct Drawing : ::testing::Test {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
 
     Picture picture() {
         return runtime.screen().read([](const Picture& p) { return p; });
@@ -23,11 +23,11 @@ TEST_F(Drawing, SetColourChoosesForegroundAndPaletteEntryZero) {
     runtime.draw_line({0, 0}, {0, 0});
     Picture p = picture();
     EXPECT_EQ(p.at(0, 0), 1);
-    EXPECT_EQ(p.palette[0], (display::Rgb{0, 0, 0x55}));
+    EXPECT_EQ(p.palette[0], (core::Rgb{0, 0, 0x55}));
     EXPECT_EQ(p.at(5, 5), 0) << "indices stay; only their colour changed";
 
     runtime.set_colour(15, 0);
-    EXPECT_EQ(picture().palette[0], (display::Rgb{0, 0, 0}));
+    EXPECT_EQ(picture().palette[0], (core::Rgb{0, 0, 0}));
 }
 
 TEST_F(Drawing, OutOfRangeColoursAreRefused) {
@@ -42,7 +42,7 @@ TEST_F(Drawing, OutOfRangeColoursAreRefused) {
     const Picture p = picture();
     EXPECT_EQ(p.at(0, 0), 3);
     EXPECT_EQ(p.at(1, 0), 0);
-    EXPECT_EQ(p.palette[0], (display::Rgb{0, 0, 0}));
+    EXPECT_EQ(p.palette[0], (core::Rgb{0, 0, 0}));
     EXPECT_EQ(p.at(45, 50), 0);
 }
 
@@ -60,12 +60,12 @@ TEST_F(Drawing, OpenScreenStartsAfreshAndClearScreenBlanksEverything) {
 }
 
 TEST_F(Drawing, CentreWindowWaitsForTheWindow) {
-    EXPECT_THROW(runtime.centre_window(), display::ScriptExhausted);
-    EXPECT_FALSE(platform.centred()) << "must not move a window that is not there";
+    EXPECT_THROW(runtime.centre_window(), headless::ScriptExhausted);
+    EXPECT_FALSE(platform.window_centred()) << "must not move a window that is not there";
     EXPECT_EQ(platform.polls(), 0u) << "waited for it without looking on a timer";
     runtime.open_screen();
     runtime.centre_window();
-    EXPECT_TRUE(platform.centred());
+    EXPECT_TRUE(platform.window_centred());
 }
 
 }  // namespace

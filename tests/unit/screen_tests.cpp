@@ -5,14 +5,14 @@
 #include <thread>
 #include <vector>
 
-#include "display/frame_conversion.hpp"
-#include "display/raster.hpp"
-#include "display/screen.hpp"
+#include "core/picture/raster.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/present/screen.hpp"
 
 namespace {
 
-using display::Picture;
-using display::Screen;
+using core::Picture;
+using core::Screen;
 
 TEST(Screen, CopiesOnlyWhenSomethingChanged) {
     Screen screen;
@@ -21,10 +21,10 @@ TEST(Screen, CopiesOnlyWhenSomethingChanged) {
     EXPECT_TRUE(screen.copy_if_changed(seen, copy));
     EXPECT_FALSE(screen.copy_if_changed(seen, copy));
 
-    screen.modify([](Picture& p) { return display::draw_line(p, {-9, -9}, {-1, -1}, 4); });
+    screen.modify([](Picture& p) { return core::draw_line(p, {-9, -9}, {-1, -1}, 4); });
     EXPECT_FALSE(screen.copy_if_changed(seen, copy)) << "a clipped-away line changes nothing";
 
-    screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {3, 0}, 4); });
+    screen.modify([](Picture& p) { return core::draw_line(p, {0, 0}, {3, 0}, 4); });
     ASSERT_TRUE(screen.copy_if_changed(seen, copy));
     EXPECT_EQ(copy.at(3, 0), 4);
 }
@@ -43,15 +43,15 @@ TEST(Screen, WakesASleepingPresenterOnceAtTheNextChange) {
     ASSERT_TRUE(screen.copy_if_changed(seen, copy));
     ASSERT_TRUE(screen.arm_wake(seen));
 
-    screen.modify([](Picture& p) { return display::draw_line(p, {-9, -9}, {-1, -1}, 4); });
+    screen.modify([](Picture& p) { return core::draw_line(p, {-9, -9}, {-1, -1}, 4); });
     EXPECT_EQ(wakes, 0) << "a change that alters nothing is nothing to show";
-    screen.modify([](Picture& p) { return display::draw_line(p, {0, 0}, {3, 0}, 4); });
-    screen.modify([](Picture& p) { return display::draw_line(p, {0, 1}, {3, 1}, 4); });
+    screen.modify([](Picture& p) { return core::draw_line(p, {0, 0}, {3, 0}, 4); });
+    screen.modify([](Picture& p) { return core::draw_line(p, {0, 1}, {3, 1}, 4); });
     EXPECT_EQ(wakes, 1);
     EXPECT_FALSE(screen.arm_wake(seen)) << "a change is waiting to be shown";
     ASSERT_TRUE(screen.copy_if_changed(seen, copy));
     ASSERT_TRUE(screen.arm_wake(seen));
-    screen.modify([](Picture& p) { return display::fill_box(p, {0, 0}, {1, 1}, 2); });
+    screen.modify([](Picture& p) { return core::fill_box(p, {0, 0}, {1, 1}, 2); });
     EXPECT_EQ(wakes, 2);
 }
 
@@ -64,7 +64,7 @@ TEST(Screen, ThreadsSeeOnlyWholeChanges) {
         for (int i = 0; i < 2000; ++i) {
             const auto colour = static_cast<std::uint8_t>(i % 16);
             screen.modify([&](Picture& p) {
-                return display::fill_box(p, {0, 0}, {639, 379}, colour);
+                return core::fill_box(p, {0, 0}, {639, 379}, colour);
             });
         }
         done = true;
@@ -89,18 +89,17 @@ TEST(FrameConversion, MapsEveryIndexThroughThePaletteInTheGivenLayout) {
     for (int x = 0; x < 16; ++x) {
         picture.at(x, 0) = static_cast<std::uint8_t>(x);
     }
-    picture.palette[0] = display::colour_set_entry(8);
-    const display::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
-    std::vector<std::uint32_t> out(std::size_t{700} * display::picture_height);
-    display::convert_frame(picture, display::palette_lookup(picture.palette, {}), out.data(), 700);
+    picture.palette[0] = core::colour_set_entry(8);
+    const core::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+    std::vector<std::uint32_t> out(std::size_t{700} * core::picture_height);
+    core::convert_frame(picture, core::palette_lookup(picture.palette, {}), out.data(), 700);
     EXPECT_EQ(out[0], 0xFF000055u) << "entry 0 as set, not black";
     EXPECT_EQ(out[1], 0xFF0000AAu);
     EXPECT_EQ(out[6], 0xFFAA5500u) << "brown";
     EXPECT_EQ(out[15], 0xFFFFFFFFu);
     EXPECT_EQ(out[700], 0xFF000055u) << "rows start at the pitch";
 
-    display::convert_frame(picture, display::palette_lookup(picture.palette, bgra), out.data(),
-                           700);
+    core::convert_frame(picture, core::palette_lookup(picture.palette, bgra), out.data(), 700);
     EXPECT_EQ(out[12], 0x5555FFFFu) << "light red as B G R A";
 }
 
@@ -112,16 +111,16 @@ TEST(FrameConversion, EveryPixelOfAFrameIsItsOwnLookup) {
     for (auto& pixel : picture.pixels) {
         pixel = static_cast<std::uint8_t>(random() % 16);
     }
-    const display::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
-    const auto lookup = display::palette_lookup(picture.palette, bgra);
+    const core::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+    const auto lookup = core::palette_lookup(picture.palette, bgra);
     constexpr int pitch = 643;
     constexpr std::uint32_t untouched = 0x12345678;
-    std::vector<std::uint32_t> out(std::size_t{pitch} * display::picture_height, untouched);
-    display::convert_frame(picture, lookup, out.data(), pitch);
-    for (int y = 0; y < display::picture_height; ++y) {
+    std::vector<std::uint32_t> out(std::size_t{pitch} * core::picture_height, untouched);
+    core::convert_frame(picture, lookup, out.data(), pitch);
+    for (int y = 0; y < core::picture_height; ++y) {
         for (int x = 0; x < pitch; ++x) {
             const std::uint32_t expected =
-                x < display::picture_width ? lookup[picture.at(x, y)] : untouched;
+                x < core::picture_width ? lookup[picture.at(x, y)] : untouched;
             ASSERT_EQ(out[static_cast<std::size_t>(y) * pitch + x], expected) << x << ", " << y;
         }
     }

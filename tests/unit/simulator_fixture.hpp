@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/font.hpp"
-#include "display/runtime.hpp"
+#include "core/picture/font.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/marks.hpp"
@@ -26,7 +26,7 @@ using simulator::SimulatorState;
 using simulator::Stage;
 
 // A headless platform that calls back at every key read, every sleep and every wait for a key.
-class ObservedPlatform : public display::HeadlessPlatform {
+class ObservedPlatform : public headless::HeadlessPlatform {
   public:
     using HeadlessPlatform::HeadlessPlatform;
 
@@ -48,7 +48,7 @@ class ObservedPlatform : public display::HeadlessPlatform {
             on_sleep(duration_ms);
         }
     }
-    void wait_for_press(const display::KeyboardBuffer& keys, std::uint64_t seen) override {
+    void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override {
         if (on_wait) {
             on_wait();
         }
@@ -72,8 +72,8 @@ struct PixelCase {
     int colour;
 };
 
-inline display::Key up_arrow() { return {0, 72}; }
-inline display::Key function_key_1() { return {0, 59}; }
+inline core::Key up_arrow() { return {0, 72}; }
+inline core::Key function_key_1() { return {0, 59}; }
 
 // One run of the simulator: a table of cases makes one per case.
 class Simulation {
@@ -82,7 +82,7 @@ class Simulation {
     Simulation& operator=(const Simulation&) = delete;
 
     ObservedPlatform platform;
-    display::Runtime runtime{platform};
+    core::Runtime runtime{platform};
     SimulatorState state;
 
     Stage stage = Stage::RestartPoint;  // the stage that runs now
@@ -152,9 +152,9 @@ class Simulation {
                 return true;
             });
             return Outcome::Stopped;
-        } catch (const display::ProgramEnded&) {
+        } catch (const headless::ProgramEnded&) {
             return Outcome::Ended;
-        } catch (const display::ScriptExhausted&) {
+        } catch (const headless::ScriptExhausted&) {
             return Outcome::Waiting;
         } catch (const Stop&) {
             return Outcome::Stopped;
@@ -183,7 +183,7 @@ class Simulation {
     // (it looks at the keyboard and then sleeps); '\r' ends an entry.
     void type(std::string_view text) {
         for (const char c : text) {
-            platform.press(display::key_for_character(c), 1);
+            platform.press(headless::key_for_character(c), 1);
         }
     }
     // Every value followed by Enter.
@@ -194,17 +194,17 @@ class Simulation {
         }
     }
     // A key that arrives at the `nth` key read or sleep from now on (counting from 1).
-    void press_at_poll(display::Key key, std::uint64_t nth) { platform.press(key, nth - 1); }
+    void press_at_poll(core::Key key, std::uint64_t nth) { platform.press(key, nth - 1); }
     void press(char character, std::uint64_t after_polls = 0) {
-        platform.press(display::key_for_character(character), after_polls);
+        platform.press(headless::key_for_character(character), after_polls);
     }
 
-    display::Picture picture() {
-        return runtime.screen().read([](const display::Picture& p) { return p; });
+    core::Picture picture() {
+        return runtime.screen().read([](const core::Picture& p) { return p; });
     }
 
     void expect_pixels(const std::vector<PixelCase>& cases) {
-        const display::Picture p = picture();
+        const core::Picture p = picture();
         for (const PixelCase& c : cases) {
             EXPECT_EQ(p.at(c.x, c.y), c.colour) << c.name << " at (" << c.x << ", " << c.y << ")";
         }
@@ -213,7 +213,7 @@ class Simulation {
     // The characters shown from (row, column) on, read back from the glyphs; '?' where a cell
     // holds no printable character.
     std::string text_at(int row, int column, int length) {
-        const display::Picture p = picture();
+        const core::Picture p = picture();
         std::string text;
         for (int c = column; c < column + length; ++c) {
             text.push_back(character_in_cell(p, row, c));
@@ -223,10 +223,10 @@ class Simulation {
 
     // The colour of the glyph pixels in a cell; 0 for a blank cell, -1 when they differ.
     int text_colour_at(int row, int column) {
-        const display::Picture p = picture();
+        const core::Picture p = picture();
         int colour = 0;
-        for (int y = first_pixel_row(row); y < display::cell_height; ++y) {
-            for (int x = 0; x < display::cell_width; ++x) {
+        for (int y = first_pixel_row(row); y < core::cell_height; ++y) {
+            for (int x = 0; x < core::cell_width; ++x) {
                 const int index = p.at(cell_x(column) + x, cell_y(row) + y);
                 if (index != 0) {
                     if (colour != 0 && colour != index) {
@@ -246,7 +246,7 @@ class Simulation {
     double plot_position() const { return simulator::marks::plot_position(state); }
 
     bool crt_area_holds(int colour) {
-        const display::Picture p = picture();
+        const core::Picture p = picture();
         for (int y = 15; y <= 245; ++y) {
             for (int x = 25; x <= 335; ++x) {
                 if (p.at(x, y) == colour) {
@@ -258,17 +258,16 @@ class Simulation {
     }
 
   private:
-    static int cell_x(int column) { return (column - 1) * display::cell_width; }
-    static int cell_y(int row) { return (row - 1) * display::cell_height; }
+    static int cell_x(int column) { return (column - 1) * core::cell_width; }
+    static int cell_y(int row) { return (row - 1) * core::cell_height; }
 
     // The picture frame's top line covers the top pixel row of text row 1.
     static int first_pixel_row(int row) { return row == 1 ? 1 : 0; }
 
-    static char character_in_cell(const display::Picture& p, int row, int column) {
-        const display::Glyph shown = display::cell_glyph(
+    static char character_in_cell(const core::Picture& p, int row, int column) {
+        const core::Glyph shown = core::cell_glyph(
             [&](int x, int y) { return p.at(cell_x(column) + x, cell_y(row) + y) != 0; });
-        const auto code =
-            display::character_shown(shown, display::printable_ascii, first_pixel_row(row));
+        const auto code = core::character_shown(shown, core::printable_ascii, first_pixel_row(row));
         return code ? static_cast<char>(*code) : '?';
     }
 };

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -93,23 +93,23 @@ Usage usage_now() {
 // One pass: the key that leaves the animation for the other mode's entry and the values typed
 // there. Some passes pause first, refuse a value or take a typing error back.
 // Each character one poll after the previous one, as fast as a line entry takes them.
-void type(display::HeadlessPlatform& platform, std::string_view text) {
+void type(headless::HeadlessPlatform& platform, std::string_view text) {
     for (const char c : text) {
-        platform.press(display::key_for_character(c), 1);
+        platform.press(headless::key_for_character(c), 1);
     }
 }
 
-void script_pass(display::HeadlessPlatform& platform, int pass) {
+void script_pass(headless::HeadlessPlatform& platform, int pass) {
     const bool to_xy = pass % 2 == 0;
     const bool eventful = pass % 10 == 3;
     // A few steps of the new animation, sometimes past the end of its first cycle.
     const std::uint64_t steps_before_key = 2 + static_cast<std::uint64_t>(pass % 9);
     if (eventful) {
-        platform.press(display::key_for_character('p'), steps_before_key);
-        platform.press(display::key_for_character('x'), 2);
-        platform.press(display::key_for_character(to_xy ? 'g' : 't'), 1);
+        platform.press(headless::key_for_character('p'), steps_before_key);
+        platform.press(headless::key_for_character('x'), 2);
+        platform.press(headless::key_for_character(to_xy ? 'g' : 't'), 1);
     } else {
-        platform.press(display::key_for_character(to_xy ? 'g' : 't'), steps_before_key);
+        platform.press(headless::key_for_character(to_xy ? 'g' : 't'), steps_before_key);
     }
     const std::string points = std::to_string(3 + pass % 5);
     if (to_xy) {
@@ -130,7 +130,7 @@ TEST(Soak, AThousandModeSwitchesKeepHeapResidentSizeThreadCountAndOpenFilesFlat)
     constexpr std::size_t settled = 50;
 
     simulator_testing::ObservedPlatform platform;
-    display::Runtime runtime(platform);
+    core::Runtime runtime(platform);
     simulator::SimulatorState state;
     platform.idle_sleep_limit = 200;
 
@@ -149,11 +149,11 @@ TEST(Soak, AThousandModeSwitchesKeepHeapResidentSizeThreadCountAndOpenFilesFlat)
         if (pass < switches) {
             script_pass(platform, pass++);
         } else {
-            platform.press(display::key_for_character('q'), 3);
-            platform.press(display::key_for_character('x'), 2);
+            platform.press(headless::key_for_character('q'), 3);
+            platform.press(headless::key_for_character('x'), 2);
         }
     };
-    EXPECT_THROW(simulator::run_simulator(state, runtime), display::ProgramEnded);
+    EXPECT_THROW(simulator::run_simulator(state, runtime), headless::ProgramEnded);
     ASSERT_EQ(samples.size(), static_cast<std::size_t>(switches) + 1) << "one per animation";
 
     const Usage& first = samples[settled];

@@ -8,19 +8,19 @@
 #include <thread>
 #include <vector>
 
-#include "display/font.hpp"
-#include "display/number_text.hpp"
-#include "display/runtime.hpp"
+#include "core/entry/number_text.hpp"
+#include "core/picture/font.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {
 
-using display::LineEnd;
-using display::Picture;
+using core::LineEnd;
+using core::Picture;
 
 struct Text : ::testing::Test {
-    display::HeadlessPlatform platform;
-    display::Runtime runtime{platform};
+    headless::HeadlessPlatform platform;
+    core::Runtime runtime{platform};
 
     void SetUp() override { runtime.open_screen(); }
 
@@ -32,71 +32,71 @@ struct Text : ::testing::Test {
         });
         return copy;
     }
-    const display::TextGrid& grid() { return runtime.text_grid(); }
+    const core::TextGrid& grid() { return runtime.text_grid(); }
 };
 
 // The character whose glyph fills the cell at (row, column) in `colour` with index 0 around
 // it, or -1 when the cell shows no glyph that way.
 int character_at(const Picture& p, int row, int column, std::uint8_t colour) {
     bool other_colour = false;
-    const display::Glyph shown = display::cell_glyph([&](int x, int y) {
+    const core::Glyph shown = core::cell_glyph([&](int x, int y) {
         const int index = p.at((column - 1) * 8 + x, (row - 1) * 14 + y);
         other_colour = other_colour || (index != colour && index != 0);
         return index == colour;
     });
-    const auto code = display::character_shown(shown, display::every_code);
+    const auto code = core::character_shown(shown, core::every_code);
     return code && !other_colour ? *code : -1;
 }
 
 TEST(Font, GlyphsFollowThePcCharacterSet) {
-    std::set<display::Glyph> ascii;
+    std::set<core::Glyph> ascii;
     for (int code = 33; code < 127; ++code) {
         SCOPED_TRACE(code);
-        const display::Glyph& g = display::glyph(static_cast<std::uint8_t>(code));
-        EXPECT_NE(g, display::Glyph{}) << "printable ASCII has ink";
+        const core::Glyph& g = core::glyph(static_cast<std::uint8_t>(code));
+        EXPECT_NE(g, core::Glyph{}) << "printable ASCII has ink";
         ascii.insert(g);
     }
     EXPECT_EQ(ascii.size(), 94u) << "every printable ASCII character looks different";
-    EXPECT_EQ(display::glyph(0), display::Glyph{});
-    EXPECT_EQ(display::glyph(' '), display::Glyph{});
-    display::Glyph full;
+    EXPECT_EQ(core::glyph(0), core::Glyph{});
+    EXPECT_EQ(core::glyph(' '), core::Glyph{});
+    core::Glyph full;
     full.fill(0xFF);
-    EXPECT_EQ(display::glyph(219), full) << "full block";
-    const display::Glyph lower = display::glyph(220);
+    EXPECT_EQ(core::glyph(219), full) << "full block";
+    const core::Glyph lower = core::glyph(220);
     EXPECT_EQ(lower[0], 0);
     EXPECT_EQ(lower[13], 0xFF) << "lower half block";
-    EXPECT_NE(display::glyph(130), display::glyph('e')) << "e acute is not e";
-    EXPECT_NE(display::glyph(130), display::glyph(0));
-    EXPECT_NE(display::glyph(1), display::Glyph{}) << "the smiling face of code 1";
+    EXPECT_NE(core::glyph(130), core::glyph('e')) << "e acute is not e";
+    EXPECT_NE(core::glyph(130), core::glyph(0));
+    EXPECT_NE(core::glyph(1), core::Glyph{}) << "the smiling face of code 1";
 }
 
 TEST(Font, CellsReadBackAsTheCharacterTheirGlyphShows) {
-    display::Glyph covered_top = display::glyph('A');
+    core::Glyph covered_top = core::glyph('A');
     covered_top[0] = 0xFF;
     struct Case {
         const char* name;
-        display::Glyph shown;
-        display::CodeRange codes;
+        core::Glyph shown;
+        core::CodeRange codes;
         int first_row;
         std::optional<std::uint8_t> character;
     };
     const Case cases[] = {
-        {"a letter", display::glyph('A'), display::printable_ascii, 0, 'A'},
-        {"a blank among printable characters", {}, display::printable_ascii, 0, ' '},
-        {"a blank among every code is code 0", {}, display::every_code, 0, 0},
-        {"e acute outside printable ASCII", display::glyph(130), display::printable_ascii, 0, {}},
-        {"e acute among every code", display::glyph(130), display::every_code, 0, 130},
-        {"a covered top row is not compared", covered_top, display::printable_ascii, 1, 'A'},
-        {"unless it is asked to be", covered_top, display::printable_ascii, 0, {}},
+        {"a letter", core::glyph('A'), core::printable_ascii, 0, 'A'},
+        {"a blank among printable characters", {}, core::printable_ascii, 0, ' '},
+        {"a blank among every code is code 0", {}, core::every_code, 0, 0},
+        {"e acute outside printable ASCII", core::glyph(130), core::printable_ascii, 0, {}},
+        {"e acute among every code", core::glyph(130), core::every_code, 0, 130},
+        {"a covered top row is not compared", covered_top, core::printable_ascii, 1, 'A'},
+        {"unless it is asked to be", covered_top, core::printable_ascii, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::character_shown(c.shown, c.codes, c.first_row), c.character);
+        EXPECT_EQ(core::character_shown(c.shown, c.codes, c.first_row), c.character);
     }
 }
 
 TEST_F(Text, ACharacterPaintsItsWholeCell) {
-    runtime.draw_line({0, 0}, {639, 379}, {.colour = 4, .form = display::LineForm::FilledBox});
+    runtime.draw_line({0, 0}, {639, 379}, {.colour = 4, .form = core::LineForm::FilledBox});
     runtime.set_colour(14, 0);
     runtime.locate(27, 80);
     runtime.print_text("A", LineEnd::No);
@@ -252,7 +252,7 @@ TEST_F(Text, LineEndBelowRow26ScrollsRows2To26Only) {
         runtime.locate(row, row);
         runtime.print_text(std::string(1, static_cast<char>('A' + row - 1)), LineEnd::No);
     }
-    runtime.draw_line({0, 378}, {639, 379}, {.colour = 5, .form = display::LineForm::FilledBox});
+    runtime.draw_line({0, 378}, {639, 379}, {.colour = 5, .form = core::LineForm::FilledBox});
     struct Start {
         int row, column;
         const char* text;
@@ -302,9 +302,9 @@ TEST_F(Text, CodeSevenPausesAndDrawsNothing) {
 }
 
 // A platform whose pause checks that the presenter could take the picture meanwhile.
-struct LockCheckingPlatform final : display::HeadlessPlatform {
+struct LockCheckingPlatform final : headless::HeadlessPlatform {
     using HeadlessPlatform::HeadlessPlatform;
-    display::Screen* screen = nullptr;
+    core::Screen* screen = nullptr;
     std::vector<std::thread> readers;
     std::atomic<int> reads{0};
     void sleep_ms(int duration_ms) override {
@@ -323,7 +323,7 @@ struct LockCheckingPlatform final : display::HeadlessPlatform {
 
 TEST(TextThreads, CodeSevenPausesWithThePictureUnlocked) {
     LockCheckingPlatform platform;
-    display::Runtime runtime{platform};
+    core::Runtime runtime{platform};
     platform.screen = &runtime.screen();
     runtime.open_screen();
     runtime.print_text("\a\a", LineEnd::Yes);
@@ -354,7 +354,7 @@ TEST_F(Text, LocateAndClearScreenDropTheHold) {
 
 TEST_F(Text, NumbersPrintInTheirNumberText) {
     runtime.locate(1, 1);
-    runtime.print_text(display::number_text(-0.25f) + " ", LineEnd::No);
+    runtime.print_text(core::number_text(-0.25f) + " ", LineEnd::No);
     const auto p = picture();
     EXPECT_EQ(character_at(*p, 1, 1, 15), '-');
     EXPECT_EQ(character_at(*p, 1, 2, 15), '.');
@@ -364,7 +364,7 @@ TEST_F(Text, NumbersPrintInTheirNumberText) {
 // What the cells hold as text, row by row, after each printing: what a reader of the text
 // rather than the pixels gets.
 TEST_F(Text, CellsHoldTheTextAsPrintedScrolledAndCleared) {
-    using display::row_text;
+    using core::row_text;
     const auto text = [this](int row) { return row_text(picture()->text, row); };
 
     runtime.locate(20, 5);

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "display/window_placement.hpp"
+#include "core/present/window_placement.hpp"
 
 namespace {
 
-using display::Borders;
-using display::Point;
-using display::Rect;
-using display::Size;
+using core::Borders;
+using core::Point;
+using core::Rect;
+using core::Size;
 
 // A window manager's frame: a title bar above, thin borders elsewhere.
 constexpr Borders framed{4, 23, 4, 4};
@@ -32,7 +32,7 @@ TEST(WindowPlacement, OpensAtThePicturesSizeWhereItFitsElseAtTheLargestThatDoes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::opening_size(c.usable, c.borders), c.size);
+        EXPECT_EQ(core::opening_size(c.usable, c.borders), c.size);
     }
 }
 
@@ -55,7 +55,7 @@ TEST(WindowPlacement, OpensAtTheDesktopsScaleCappedToWhatFits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::opening_size(c.usable, framed, c.scale), c.size);
+        EXPECT_EQ(core::opening_size(c.usable, framed, c.scale), c.size);
     }
 }
 
@@ -103,7 +103,7 @@ TEST(WindowPlacement, CentresOnTheDesktopWithTheFramesCornerKeptOnIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::centred_origin(c.desktop, c.usable, c.window, c.borders), c.origin);
+        EXPECT_EQ(core::centred_origin(c.desktop, c.usable, c.window, c.borders), c.origin);
     }
 }
 

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "display/window_shape.hpp"
+#include "core/present/window_shape.hpp"
 
 namespace {
 
-using display::Rect;
-using display::Size;
-using display::WindowShape;
+using core::Rect;
+using core::Size;
+using core::WindowShape;
 
 WindowShape::TimePoint at_ms(int ms) {
     return WindowShape::TimePoint{} + std::chrono::milliseconds(ms);
@@ -57,7 +57,7 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
 // A maximised, tiled or full-screen window has the window manager's size: corrected, it grew
 // off the screen or shrank inside its space. Let go, it has its size from before again.
 TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
-    using display::Sizing;
+    using core::Sizing;
     struct Step {
         Size now;
         Sizing sizing;
@@ -191,15 +191,15 @@ TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::picture_area(c.drawing_area), c.area);
+        EXPECT_EQ(core::picture_area(c.drawing_area), c.area);
     }
 }
 
 TEST(WindowShape, APageShowsThePictureAtItsOwnSizeWhileItFits) {
-    using display::Rect;
+    using core::Rect;
     struct OwnSizeCase {
         const char* name;
-        display::Size area;
+        core::Size area;
         Rect picture;
     };
     const OwnSizeCase cases[] = {
@@ -212,7 +212,7 @@ TEST(WindowShape, APageShowsThePictureAtItsOwnSizeWhileItFits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(display::own_size_area(c.area), c.picture);
+        EXPECT_EQ(core::own_size_area(c.area), c.picture);
     }
 }
 

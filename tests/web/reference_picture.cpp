@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "display/frame_conversion.hpp"
-#include "display/picture.hpp"
-#include "display/runtime.hpp"
-#include "display/text_cells.hpp"
+#include "core/picture/picture.hpp"
+#include "core/picture/text_cells.hpp"
+#include "core/present/frame_conversion.hpp"
+#include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "simulator/flow.hpp"
 #include "simulator/state.hpp"
@@ -26,7 +26,7 @@ namespace {
 struct Stop {};
 
 // Stops the program a number of polls after the script's last key.
-class Platform final : public display::HeadlessPlatform {
+class Platform final : public headless::HeadlessPlatform {
   public:
     using HeadlessPlatform::HeadlessPlatform;
 
@@ -42,13 +42,12 @@ class Platform final : public display::HeadlessPlatform {
     }
 };
 
-bool write_rgb(const char* path, const display::Picture& picture) {
-    constexpr display::PixelLayout layout{
+bool write_rgb(const char* path, const core::Picture& picture) {
+    constexpr core::PixelLayout layout{
         .red_mask = 0x00FF0000, .green_mask = 0x0000FF00, .blue_mask = 0x000000FF, .alpha_mask = 0};
-    std::vector<std::uint32_t> pixels(std::size_t{display::picture_width} *
-                                      display::picture_height);
-    display::convert_frame(picture, display::palette_lookup(picture.palette, layout), pixels.data(),
-                           display::picture_width);
+    std::vector<std::uint32_t> pixels(std::size_t{core::picture_width} * core::picture_height);
+    core::convert_frame(picture, core::palette_lookup(picture.palette, layout), pixels.data(),
+                        core::picture_width);
     std::vector<unsigned char> rgb;
     rgb.reserve(pixels.size() * 3);
     for (const std::uint32_t pixel : pixels) {
@@ -85,32 +84,32 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const char c : item) {
-            platform.press(display::key_for_character(c), gap);
+            platform.press(headless::key_for_character(c), gap);
             gap = 1;
         }
     }
-    display::Runtime runtime(platform);
+    core::Runtime runtime(platform);
     simulator::SimulatorState state;
     const char* outcome = "stopped";
     try {
         simulator::run_simulator(state, runtime);
-    } catch (const display::ScriptExhausted&) {
+    } catch (const headless::ScriptExhausted&) {
         outcome = "waiting";
-    } catch (const display::ProgramEnded&) {
+    } catch (const headless::ProgramEnded&) {
         outcome = "ended";
     } catch (const Stop&) {
     }
     const bool written = runtime.screen().read(
-        [&](const display::Picture& picture) { return write_rgb(argv[1], picture); });
+        [&](const core::Picture& picture) { return write_rgb(argv[1], picture); });
     if (!written) {
         std::fprintf(stderr, "reference_picture: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s\n%s\n", outcome, platform.title().c_str());
-    const auto rows = runtime.screen().read([](const display::Picture& picture) {
+    std::printf("%s\n%s\n", outcome, platform.window_title().c_str());
+    const auto rows = runtime.screen().read([](const core::Picture& picture) {
         std::vector<std::string> text;
-        for (int row = 1; row <= display::text_rows; ++row) {
-            text.push_back(display::row_text(picture.text, row));
+        for (int row = 1; row <= core::text_rows; ++row) {
+            text.push_back(core::row_text(picture.text, row));
         }
         return text;
     });
