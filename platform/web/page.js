@@ -1,8 +1,8 @@
-// The page's side of the browser backend: what display/web_dom.hpp declares. Called on the
+// The page's side of the browser backend: what platform/web/web_dom.hpp declares. Called on the
 // page's main thread only. The page (index.html) holds a canvas with the id "picture", the
 // ended notice with the id "notice", the line shown while the program loads, "loading", the
 // on-screen keys with the id "keys" and the text for assistive technology with the id
-// "screen-text".
+// "screen-text"; its own script (index.js) has made them afresh before the program starts.
 
 mergeInto(LibraryManager.library, {
   $webPage: {
@@ -132,6 +132,8 @@ mergeInto(LibraryManager.library, {
     row: function(row) {
       if (webPageText.rows.length === 0) {
         var region = document.getElementById('screen-text');
+        // The program's own rows, whatever the region held before.
+        region.textContent = '';
         for (var i = 0; i < 27; ++i) {
           webPageText.rows.push(region.appendChild(document.createElement('div')));
         }
