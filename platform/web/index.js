@@ -49,7 +49,11 @@
   } else {
     programArrived = true;
   }
+  // The page's parts are there, and may show: the line saying that the program loads among
+  // them, while its script still loads.
   document.addEventListener('DOMContentLoaded', function() {
+    makeFresh();
+    keys.listen();
     documentParsed = true;
     start();
   });
@@ -107,8 +111,6 @@
       return;
     }
     started = true;
-    makeFresh();
-    keys.listen();
     if (!canRun) {
       showProblem(problems.noWebAssembly);
       return;
