@@ -157,7 +157,7 @@ inner() {  # MODE ROOT LOG CHECKER PICTURE SECONDS DROP STAGES
     compgen -G "$r/root/project/build/oscilloscope_*.deb" >/dev/null ||
         { say "cpack made no Debian package"; return 1; }
     local file
-    for file in index.html icon.svg oscilloscope.js oscilloscope.html; do
+    for file in index.html index.js index.css icon.svg oscilloscope.js oscilloscope.html; do
         [ -s "$r/root/project/build-web/$file" ] || { say "the web build made no $file"; return 1; }
     done
     [ -n "$stages" ] || return 0

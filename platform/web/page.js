@@ -2,7 +2,7 @@
 // page's main thread only. The page (index.html) holds a canvas with the id "picture", the
 // ended notice with the id "notice", the line shown while the program loads, "loading", the
 // on-screen keys with the id "keys" and the text for assistive technology with the id
-// "screen-text".
+// "screen-text"; its own script (index.js) has made them afresh before the program starts.
 
 mergeInto(LibraryManager.library, {
   $webPage: {
@@ -15,6 +15,22 @@ mergeInto(LibraryManager.library, {
         webPage.canvas = document.getElementById('picture');
       }
       return webPage.canvas;
+    },
+    // How much WebKit zooms the page, which its devicePixelRatio leaves out where the other
+    // engines fold it in: its window's width over the viewport's, in CSS pixels. Only the top
+    // window can tell (a frame's outer width is its top window's); 1 there, and where the two
+    // widths differ by no more than a rounding.
+    hiddenZoom: function() {
+      if (!/^Apple/.test(navigator.vendor || '') || window.top !== window) {
+        return 1;
+      }
+      var viewport = window.visualViewport;
+      var width = viewport ? viewport.width * viewport.scale : window.innerWidth;
+      var outer = window.outerWidth;
+      if (!(outer > 0) || !(width > 0) || Math.abs(outer - width) < 2) {
+        return 1;
+      }
+      return outer / width;
     },
     // The picture shows: the line saying that the program loads goes.
     loaded: function() {
@@ -83,8 +99,10 @@ mergeInto(LibraryManager.library, {
     return Math.max(0, notice.hidden ? height : height - notice.offsetHeight);
   },
 
+  // The display's pixels to a CSS pixel, the browser's zoom in it wherever the engine tells of it.
+  web_page_device_pixel_ratio__deps: ['$webPage'],
   web_page_device_pixel_ratio: function() {
-    return window.devicePixelRatio || 1;
+    return (window.devicePixelRatio || 1) * webPage.hiddenZoom();
   },
 
   web_page_watch_pixel_ratio: function() {
@@ -107,9 +125,13 @@ mergeInto(LibraryManager.library, {
   },
 
   web_page_switch_full_screen: function() {
+    // A frame that may not go full screen, or a browser that has none, has nothing to switch.
+    if (!document.fullscreenEnabled || !document.documentElement.requestFullscreen) {
+      return;
+    }
     var done = document.fullscreenElement ? document.exitFullscreen()
                                           : document.documentElement.requestFullscreen();
-    // A refusal (no full screen in this browser or frame) leaves the page as it is.
+    // A refusal of the request leaves the page as it is.
     done.catch(function(error) {
       console.warn('full screen: ' + error);
     });
@@ -132,6 +154,8 @@ mergeInto(LibraryManager.library, {
     row: function(row) {
       if (webPageText.rows.length === 0) {
         var region = document.getElementById('screen-text');
+        // The program's own rows, whatever the region held before.
+        region.textContent = '';
         for (var i = 0; i < 27; ++i) {
           webPageText.rows.push(region.appendChild(document.createElement('div')));
         }

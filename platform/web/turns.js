@@ -13,13 +13,36 @@ mergeInto(LibraryManager.library, {
     // page's own port, unlike a timer set from a timer, is never held back 4 ms.
     soon: function(resume) {
       if (!webTurns.channel) {
-        webTurns.channel = new MessageChannel();
-        webTurns.channel.port1.onmessage = function() {
-          webTurns.queued.shift()();
-        };
+        webTurns.open();
+        // A page kept in the back-forward cache may lose the messages that were on their way
+        // when it was put there (Firefox does), and each resume queued for one would wait for
+        // ever: a page shown from the cache posts one afresh, on a channel of its own, for every
+        // resume still queued.
+        window.addEventListener('pageshow', function(event) {
+          if (event.persisted) {
+            webTurns.open();
+            webTurns.queued.forEach(function() {
+              webTurns.channel.port2.postMessage(0);
+            });
+          }
+        });
       }
       webTurns.queued.push(resume);
       webTurns.channel.port2.postMessage(0);
+    },
+    // From now on the turns' messages go to a new channel; one still on its way to an older
+    // channel runs nothing.
+    open: function() {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function() {
+        if (channel === webTurns.channel && webTurns.queued.length > 0) {
+          webTurns.queued.shift()();
+        }
+      };
+      if (webTurns.channel) {
+        webTurns.channel.port1.close();
+      }
+      webTurns.channel = channel;
     },
   },
 

@@ -17,6 +17,8 @@ void web_page_place_picture(double x, double y, double width, double height, int
 // ended notice and the on-screen keys where they show.
 double web_page_area_width();
 double web_page_area_height();
+// The display's pixels to a CSS pixel, with the browser's zoom in it where the engine tells of it
+// or the page can measure it.
 double web_page_device_pixel_ratio();
 // From now on, a change of the device-pixel ratio alone (the window moved to a display of
 // other pixels) comes as a resize of the page, as a change of its size does.
@@ -26,7 +28,8 @@ void web_page_set_window_title(const char* utf8);
 int web_page_keys_shown();
 // Whether the page shows in full screen through the page's own request.
 int web_page_is_full_screen();
-// Asks for full screen, or leaves it; the answer comes as a full-screen change.
+// Asks for full screen, or leaves it; the answer comes as a full-screen change. Does nothing in
+// a frame that may not go full screen.
 void web_page_switch_full_screen();
 // The line below the picture saying that the program has ended, with its button to start
 // again, which takes the focus; assistive technology announces it.

@@ -92,9 +92,12 @@ void WebPage::listen() {
     log_failure("emscripten_set_resize_callback",
                 emscripten_set_resize_callback(window, this, EM_FALSE, &E::resize));
     web_page_watch_pixel_ratio();
-    log_failure("emscripten_set_fullscreenchange_callback",
-                emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this,
-                                                         EM_FALSE, &E::full_screen));
+    // A frame that may not go full screen refuses the listener: it has no change to tell of.
+    const EMSCRIPTEN_RESULT full_screen = emscripten_set_fullscreenchange_callback(
+        EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &E::full_screen);
+    if (full_screen != EMSCRIPTEN_RESULT_NOT_SUPPORTED) {
+        log_failure("emscripten_set_fullscreenchange_callback", full_screen);
+    }
     log_failure("emscripten_set_visibilitychange_callback",
                 emscripten_set_visibilitychange_callback(this, EM_FALSE, &E::visibility));
     EmscriptenVisibilityChangeEvent visible{};

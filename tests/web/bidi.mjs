@@ -87,7 +87,8 @@ class Firefox {
 
   dispatch(message) {
     if (message.type === 'event') {
-      if (message.method === 'log.entryAdded' && message.params.level === 'error') {
+      if (message.method === 'log.entryAdded' &&
+          (message.params.level === 'error' || message.params.level === 'warn')) {
         this.problems.push(message.params.text);
       }
       return;

@@ -1,8 +1,9 @@
 // The three browser engines the page's checks run in, each behind the same few verbs:
 // navigate(url), evaluate(expression) (awaited, returned as JSON), type(keys) (real key events;
 // '\r' is Enter, '\b' Backspace, '\t' Tab, '\x1b' Escape, and ArrowUp and ArrowDown the
-// arrows), problems (errors the page reported, where the engine tells) and close(). Chromium
-// through its DevTools pipe, Firefox through WebDriver BiDi, WebKit through classic WebDriver.
+// arrows), problems (the errors and warnings of the page's console, where the engine tells) and
+// close(); WebKit's also screenshot() and zoom(steps). Chromium through its DevTools pipe,
+// Firefox through WebDriver BiDi, WebKit through classic WebDriver.
 
 import { launchFirefox } from './bidi.mjs';
 import { launchChromium } from './devtools.mjs';
@@ -18,8 +19,15 @@ class Chromium {
       this.problems.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text);
     });
     page.on('Runtime.consoleAPICalled', (e) => {
-      if (e.type === 'error') {
+      if (e.type === 'error' || e.type === 'warning') {
         this.problems.push(e.args.map((a) => a.value ?? a.description).join(' '));
+      }
+    });
+    // What the browser itself says of the page: a policy's violations, requests that failed;
+    // not its warnings, which are of the checks' own reading of the canvas.
+    page.on('Log.entryAdded', ({ entry }) => {
+      if (entry.level === 'error') {
+        this.problems.push(`${entry.source}: ${entry.text}`);
       }
     });
   }
@@ -48,6 +56,7 @@ async function launchChromiumPage() {
   const browser = await launchChromium();
   try {
     const page = await browser.newPage();
+    await page.send('Log.enable');
     await page.setViewport(800, 600);
     return new Chromium(browser, page);
   } catch (error) {

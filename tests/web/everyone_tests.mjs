@@ -1,6 +1,8 @@
 // The page for every user, in a real browser: a whole dialogue by touch alone on a phone and a
-// tablet, with the picture the headless core's; what assistive technology reads at each step
-// of a typed dialogue; the browser's own keys left to it; a hidden page that rests and goes on
+// tablet, with the picture the headless core's; what the page says on a phone when the
+// program's script is missing, uncovered by the keys; a copy saved on a phone after the end,
+// which opens as a fresh start with its keys; what assistive technology reads at each step of
+// a typed dialogue; the browser's own keys left to it; a hidden page that rests and goes on
 // where it was; the program's icon, and no request that fails.
 //
 //   node everyone_tests.mjs URL REFERENCE_PICTURE ARTEFACTS
@@ -17,6 +19,9 @@ import {
   bottomRow, crt, differences, fail, panel, patienceMs, pictureChecks, runChecks, secondEntry,
   whole, xyEntry,
 } from './picture_checks.mjs';
+import {
+  freshStateScript, removeSavedCopies, snapshotScript, writeSavedCopy,
+} from './saved_copy.mjs';
 
 const [url, referenceTool, artefacts] = process.argv.slice(2);
 if (!url || !referenceTool || !artefacts) {
@@ -36,8 +41,10 @@ const { reference, save, canvas, shows, moves, settles } = pictureChecks({
   referenceTool, artefacts, canvasPixels: () => page.canvasPixels(),
 });
 
-// A fresh page in the browser with the given screen, touch or not, at the page's address.
-async function openPage({ width, height, ratio = 1, touch = false }) {
+// A fresh page in the browser with the given screen, touch or not, at the page's address or
+// `at`, showing the first screen; with the requests for `blocked` (patterns of addresses)
+// refused, and then only loaded.
+async function openPage({ width, height, ratio = 1, touch = false, at = url, blocked = [] }) {
   if (page) {
     await browser.send('Target.closeTarget', { targetId: page.targetId });
   }
@@ -57,7 +64,13 @@ async function openPage({ width, height, ratio = 1, touch = false }) {
     width, height, deviceScaleFactor: ratio, mobile: touch,
   });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: 5 });
-  await page.navigate(url);
+  if (blocked.length) {
+    await page.send('Network.enable');
+    await page.send('Network.setBlockedURLs', { urls: blocked });
+    await page.navigate(at);
+    return;
+  }
+  await page.navigate(at);
   await shows('the first screen', reference('').rgb);
   await startKeyLog();
 }
@@ -438,6 +451,78 @@ const checks = [
     await touchDialogue({ width: 820, height: 1180, ratio: 2 });
   }],
 
+  ['on a phone, what the page says when the program\'s script is missing shows, and no key ' +
+   'covers it', async () => {
+    const phones = [{ width: 320, height: 568, ratio: 2 }, { width: 568, height: 320, ratio: 2 },
+                    { width: 844, height: 390, ratio: 3 }];
+    for (const phone of phones) {
+      await openPage({ ...phone, touch: true, blocked: ['*oscilloscope.js'] });
+      const what = `at ${phone.width}x${phone.height}`;
+      const until = Date.now() + patienceMs;
+      let state;
+      for (;;) {
+        state = await page.evaluate(`(() => {
+          const problem = document.getElementById('problem');
+          const r = problem.getBoundingClientRect();
+          // The element on top at points across the message, each a fifth of it apart.
+          const tops = [];
+          for (let i = 1; i < 5; ++i) {
+            for (let j = 1; j < 5; ++j) {
+              const top = document.elementFromPoint(r.x + r.width * i / 5, r.y + r.height * j / 5);
+              tops.push(top === problem || problem.contains(top) ? '' : top?.id || top?.tagName);
+            }
+          }
+          return { text: problem.hidden ? '' : problem.textContent,
+                   keys: !document.getElementById('keys').hidden,
+                   inside: r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 &&
+                           r.right <= innerWidth,
+                   covered: tops.filter((t) => t) };
+        })()`);
+        if (state.text.includes('oscilloscope.js')) {
+          break;
+        }
+        if (Date.now() > until) {
+          fail(`${what} the page does not say that the script is missing: ${JSON.stringify(state)}`);
+        }
+        await sleep(50);
+      }
+      // A touch shows the keys while the program runs, and must not here.
+      await page.send('Input.dispatchTouchEvent', {
+        type: 'touchStart', touchPoints: [{ x: phone.width / 2, y: 10 }],
+      });
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(200);
+      const keys = await page.evaluate(`!document.getElementById('keys').hidden`);
+      if (state.keys || keys || !state.inside || state.covered.length) {
+        fail(`${what} the message is covered or off the page: ${JSON.stringify({ ...state, keys })}`);
+      }
+    }
+    // The refused script is the browser's own report.
+    page.problems.length = 0;
+  }],
+
+  ['a copy saved on a phone after the end opens as a fresh start, with its keys', async () => {
+    const phone = { width: 390, height: 844, ratio: 3, touch: true };
+    await openPage(phone);
+    await page.typeInBursts(xyEntry);
+    await moves('the animation', await shows('the parameter display',
+                                             reference(xyEntry, '=20').rgb, panel), crt);
+    await page.press('q');
+    await shows('the end message', reference(xyEntry, '+200', 'q').rgb, bottomRow);
+    await page.press('x');
+    await endedNotice();
+    const copy = await writeSavedCopy(await page.evaluate(snapshotScript));
+    await openPage({ ...phone, at: copy });
+    const state = await page.evaluate(freshStateScript);
+    if (state.loading || state.problem || state.unstarted || state.notice || !state.keys ||
+        state.rows !== 27) {
+      fail(`the copy is no fresh start with its keys: ${JSON.stringify(state)}`);
+    }
+    await laidOut('the copy');
+    await tap('g\r');
+    await shows('the first prompt by touch', reference('g\r').rgb);
+  }],
+
   ['the keys and the picture fit a phone held sideways and a tablet on its side', async () => {
     for (const device of [{ width: 844, height: 390, ratio: 3 }, { width: 1180, height: 820, ratio: 2 }]) {
       await openPage({ ...device, touch: true });
@@ -506,5 +591,6 @@ try {
   status = await runChecks(checks, () => page?.problems ?? [], 'browser checks for every user');
 } finally {
   await browser.close();
+  removeSavedCopies();
 }
 process.exit(status);

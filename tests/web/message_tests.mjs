@@ -1,5 +1,6 @@
 // What the page says where the program cannot run, and while it loads, in headless Chromium:
-// a browser without WebAssembly, a script the browser blocks, a slow network. Each check on a
+// a browser without WebAssembly, the program's script or the page's own blocked, a slow
+// network. Each check on a
 // fresh page of its own, the page served plainly.
 //
 //   node message_tests.mjs PAGE_DIR
@@ -31,7 +32,9 @@ function lines(page) {
       return !line || line.hidden ? '' : line.textContent;
     };
     const picture = document.getElementById('picture');
+    const unstarted = document.getElementById('unstarted');
     return { loading: text('loading'), problem: text('problem'),
+             unstarted: unstarted && unstarted.getClientRects().length > 0 ? unstarted.textContent : '',
              picture: picture ? getComputedStyle(picture).visibility : 'not there' };
   })()`);
 }
@@ -72,6 +75,15 @@ const checks = [
     await says(page, 'with the script blocked', (l) => l.problem.includes('oscilloscope.js') &&
                                                          l.problem.includes('oscilloscope.html') &&
                                                          !l.loading);
+  }],
+
+  ['the page\'s own script blocked: the page says in words that its script never ran', async (page, url) => {
+    await page.send('Network.enable');
+    await page.send('Network.setBlockedURLs', { urls: ['*index.js'] });
+    await page.navigate(url);
+    await says(page, 'with the page\'s script blocked',
+               (l) => l.unstarted.includes('nije pokrenuo skriptu ove stranice') &&
+                      l.unstarted.includes('index.js') && !l.loading && !l.problem);
   }],
 
   ['over a slow network the page says that the program loads, until its picture shows', async (page, url) => {

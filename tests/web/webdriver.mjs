@@ -2,7 +2,7 @@
 // MiniBrowser on the X server that DISPLAY names. Gives the page's checks the few verbs they
 // use (tests/web/engine_tests.mjs).
 
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { sleep } from './devtools.mjs';
@@ -120,6 +120,27 @@ class WebKit {
     await this.request('POST', `${this.session}/actions`, {
       actions: [{ type: 'key', id: 'keyboard', actions }],
     });
+  }
+
+  // What the page shows, as a PNG of the display's pixels of the viewport.
+  async screenshot() {
+    return Buffer.from(await this.request('GET', `${this.session}/screenshot`), 'base64');
+  }
+
+  // Zooms the page as the browser's own keys do, by `steps` (out where negative, back to its
+  // own size at 0): WebDriver has no way to, so the keys go to the browser's window through the
+  // X server, where they reach the window's shortcuts.
+  // A click on the page's corner first gives the page the keyboard, wherever it was.
+  async zoom(steps) {
+    await this.request('POST', `${this.session}/actions`, {
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+        { type: 'pointerMove', x: 1, y: 1 }, { type: 'pointerDown', button: 0 },
+        { type: 'pointerUp', button: 0 }] }],
+    });
+    const keys = steps === 0 ? ['ctrl+0'] : Array(Math.abs(steps)).fill(steps < 0 ? 'ctrl+minus'
+                                                                                   : 'ctrl+plus');
+    execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser', 'windowfocus',
+                             '--sync', 'key', '--delay', '100', ...keys], { stdio: 'pipe' });
   }
 
   async close() {

@@ -1,0 +1,223 @@
+// The page's own script (index.html), in a file of its own so that a site's policy that allows
+// only its own scripts lets it run; the page of one file holds it inside, after the program.
+// It starts the program, says what the page says when the program cannot run, and shows the
+// on-screen keys on a device without a keyboard.
+//
+// Its start makes the page's state from nothing: a copy of the page saved by a browser holds
+// the document as it was then (the program's script added to it, the ended notice, the rows of
+// the text for assistive technology, the keys hidden or shown), and opens as a fresh start all
+// the same. Loading the program's script runs nothing: it only defines oscilloscopeProgram,
+// which this script calls once, so a script element that a saved copy still holds changes
+// nothing. Plain old script throughout, so that a browser too old for the program still runs
+// this far and says so.
+(function() {
+  'use strict';
+
+  // Marks the document as one whose script runs (index.css hides the line saying that it does
+  // not, and everything else until `makeFresh` has run).
+  document.documentElement.className = 'runs';
+
+  var canRun = typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function';
+  // The element of this script, beside which the program's script stands; none in the page of
+  // one file, whose program is already defined.
+  var own = document.currentScript;
+  var programScript = null;
+  var programArrived = false;
+  var documentParsed = false;
+  var started = false;
+
+  var problems = {
+    noWebAssembly: 'Ovaj pregledač ne može da pokrene program: ne podržava WebAssembly. ' +
+                   'Otvorite stranicu u novijem pregledaču (Chrome, Firefox, Edge ili Safari).',
+    missingScript: 'Program ne može da se učita: datoteka oscilloscope.js nedostaje ili ju je ' +
+                   'pregledač blokirao. Ona mora da stoji u istoj fascikli kao ova stranica; ' +
+                   'datoteka oscilloscope.html sadrži ceo program i radi i sama.',
+    refused: 'Pregledač nije dozvolio programu da se pokrene. Pokušajte u drugom pregledaču, ' +
+             'ili preuzmite datoteku oscilloscope.html i otvorite je sa diska.',
+    stopped: 'Program je prekinut zbog greške. Ponovo učitajte stranicu.',
+  };
+
+  // The program's script, beside this one; at once, so that it loads while the page does.
+  if (canRun && typeof oscilloscopeProgram !== 'function') {
+    programScript = document.createElement('script');
+    programScript.src = new URL('oscilloscope.js', own && own.src ? own.src : location.href).href;
+    programScript.onload = programScript.onerror = function() {
+      programArrived = true;
+      start();
+    };
+    document.head.appendChild(programScript);
+  } else {
+    programArrived = true;
+  }
+  // The page's parts are there, and may show: the line saying that the program loads among
+  // them, while its script still loads.
+  document.addEventListener('DOMContentLoaded', function() {
+    makeFresh();
+    keys.listen();
+    documentParsed = true;
+    start();
+  });
+
+  function element(id) {
+    return document.getElementById(id);
+  }
+
+  // Every part of the page that the program or this script changes, as the page's file has it.
+  function makeFresh() {
+    document.title = 'Osciloskop';
+    var canvas = element('picture');
+    canvas.style.cssText = '';
+    // Setting the size clears whatever the canvas holds.
+    canvas.width = 640;
+    canvas.height = 380;
+    element('screen-text').textContent = '';
+    var keys = element('keys');
+    keys.hidden = true;
+    keys.className = '';
+    var notice = element('notice');
+    notice.hidden = true;
+    notice.style.cssText = '';
+    element('loading').hidden = !canRun;
+    var problem = element('problem');
+    problem.hidden = true;
+    problem.textContent = '';
+    // Scripts that a saved copy holds besides this one and the program's have run by now, and
+    // did nothing but define the program again.
+    var scripts = document.querySelectorAll('script[src]');
+    for (var i = 0; i < scripts.length; ++i) {
+      if (scripts[i] !== own && scripts[i] !== programScript) {
+        scripts[i].parentNode.removeChild(scripts[i]);
+      }
+    }
+    document.documentElement.className = 'runs fresh';
+  }
+
+  // What the page says when the program cannot run, in place of the program. Only the first
+  // problem shows: it is the one the user can do something about.
+  function showProblem(text) {
+    var problem = element('problem');
+    if (!problem.hidden) {
+      return;
+    }
+    element('loading').hidden = true;
+    problem.textContent = text;
+    problem.hidden = false;
+    keys.update();
+  }
+
+  // Once the document is there and the program's script has loaded or failed to.
+  function start() {
+    if (!documentParsed || !programArrived || started) {
+      return;
+    }
+    started = true;
+    if (!canRun) {
+      showProblem(problems.noWebAssembly);
+      return;
+    }
+    // A saved copy's own element of the program's script may have defined it where this
+    // script's found no file.
+    if (typeof oscilloscopeProgram !== 'function') {
+      showProblem(problems.missingScript);
+      return;
+    }
+    var running = false;
+    oscilloscopeProgram({
+      onRuntimeInitialized: function() {
+        running = true;
+        keys.programRuns();
+      },
+      onAbort: function() {
+        showProblem(running ? problems.stopped : problems.refused);
+      },
+    }).then(null, function() {
+      // The page says so already.
+    });
+  }
+
+  // The on-screen keys: each press is the key-down and key-up a keyboard would send, so that it
+  // takes the same way into the program as a key of a keyboard. They show on a device whose
+  // pointer is a finger, and from the first touch on any other, while the program runs: never
+  // over what the page says in its place, nor after it has ended. page.js keeps the picture out
+  // of their place.
+  var keys = (function() {
+    // The key panel's sizes as the style gives them, in CSS pixels.
+    var belowHeight = 280;
+    var besideWidth = 200;
+    var wanted = false;
+    var runs = false;
+
+    function place() {
+      var panel = element('keys');
+      if (panel.hidden) {
+        return;
+      }
+      var width = document.documentElement.clientWidth;
+      var height = document.documentElement.clientHeight;
+      var belowScale = Math.min(width / 640, (height - belowHeight) / 380);
+      var besideScale = Math.min((width - besideWidth) / 640, height / 380);
+      panel.className = besideScale > belowScale ? 'beside' : 'below';
+      element('notice').style.right = besideScale > belowScale ? besideWidth + 'px' : '0';
+    }
+
+    function update() {
+      var panel = element('keys');
+      var show = wanted && runs && element('notice').hidden && element('problem').hidden;
+      if (show === !panel.hidden) {
+        return;
+      }
+      panel.hidden = !show;
+      if (show) {
+        place();
+      } else {
+        element('notice').style.right = '0';
+      }
+      // The program fits the picture to what the keys leave of the page.
+      window.dispatchEvent(new Event('resize'));
+    }
+
+    function want() {
+      wanted = true;
+      update();
+    }
+
+    function listen() {
+      var panel = element('keys');
+      // Placed again before the program fits the picture to the page: this listener comes
+      // first.
+      window.addEventListener('resize', place);
+      panel.addEventListener('click', function(event) {
+        var button = event.target.closest('button');
+        if (!button) {
+          return;
+        }
+        var init = {
+          code: button.dataset.code, key: button.dataset.key,
+          shiftKey: button.hasAttribute('data-shift'), bubbles: true, cancelable: true,
+        };
+        window.dispatchEvent(new KeyboardEvent('keydown', init));
+        window.dispatchEvent(new KeyboardEvent('keyup', init));
+      });
+      // A key keeps no focus: the focus stays where the keyboard's keys go.
+      panel.addEventListener('mousedown', function(event) {
+        event.preventDefault();
+      });
+      if (window.matchMedia('(pointer: coarse)').matches) {
+        wanted = true;
+      }
+      window.addEventListener('touchstart', want, {passive: true});
+      // Once the program has ended, the keys have nothing left to do.
+      new MutationObserver(update).observe(element('notice'),
+                                           {attributes: true, attributeFilter: ['hidden']});
+    }
+
+    return {
+      listen: listen,
+      update: update,
+      programRuns: function() {
+        runs = true;
+        update();
+      },
+    };
+  })();
+})();
