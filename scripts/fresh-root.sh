@@ -282,6 +282,9 @@ new_root() {  # DIR [DROP]
     mkdir -p "$r"
     tar --numeric-owner -C "$r" -xzf "$tarball"
     cp -L /etc/resolv.conf "$r/etc/resolv.conf"
+    # As the Debian installer leaves it; debootstrap's minimal root has none, where a user's
+    # machine resolves localhost through it.
+    printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$r/etc/hosts"
     apt_reach_settings >"$r/etc/apt/apt.conf.d/90reach-the-archive"
     git clone -q --no-hardlinks "$project" "$r/root/project"
     git -C "$r/root/project" checkout -q --detach "$commit"

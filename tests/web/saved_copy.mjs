@@ -38,6 +38,17 @@ export const snapshotScript = `(() => {
 
 const written = [];
 
+// The test servers listen on 127.0.0.1 alone. The browser takes localhost for it by itself;
+// node asks the system's resolver, which on a machine with no entry for the name finds none,
+// or finds ::1 first.
+function loopback(address) {
+  const url = new URL(address);
+  if (url.hostname === 'localhost') {
+    url.hostname = '127.0.0.1';
+  }
+  return url.href;
+}
+
 // Writes what `snapshotScript` returned as a saved page into a fresh folder, with the files it
 // refers to as their addresses give them now; returns the saved page's file address.
 export async function writeSavedCopy(snapshot) {
@@ -46,7 +57,7 @@ export async function writeSavedCopy(snapshot) {
   mkdirSync(join(dir, folder));
   for (const { file, from } of snapshot.files) {
     const body = from.startsWith('file:') ? readFileSync(fileURLToPath(from))
-                                          : Buffer.from(await (await fetch(from)).arrayBuffer());
+                                          : Buffer.from(await (await fetch(loopback(from))).arrayBuffer());
     writeFileSync(join(dir, folder, file), body);
   }
   const page = join(dir, `${name}.html`);
