@@ -23,6 +23,8 @@ struct GivenAnswers {
     std::vector<Key> keys;
     // Empty when the list was taken; else one line, in English, without the list itself.
     std::string error;
+    // The list was refused for its length alone.
+    bool too_long = false;
 };
 
 // The keys of `text`: at most max_given_answers_length characters, each a printable ASCII one
