@@ -252,6 +252,7 @@
     var runs = false;
     var recorder = null;
     var recordingTimer = 0;
+    var repaintTimer = 0;
 
     function pad(n) {
       return (n < 10 ? '0' : '') + n;
@@ -332,6 +333,7 @@
       recorder.onstop = function() {
         var mime = recorder.mimeType || type || 'video/webm';
         clearTimeout(recordingTimer);
+        clearInterval(repaintTimer);
         stream.getTracks().forEach(function(track) {
           track.stop();
         });
@@ -340,6 +342,14 @@
         download(new Blob(chunks, {type: mime}), fileName(/mp4/.test(mime) ? 'mp4' : 'webm'));
       };
       recorder.start(1000);
+      // A canvas gives the stream a frame only when it is drawn, and a still picture (at a
+      // prompt, in the pause) would leave the video empty: it is drawn again, as it is, ten
+      // times a second.
+      var canvas = element('picture');
+      var context = canvas.getContext('2d');
+      repaintTimer = setInterval(function() {
+        context.drawImage(canvas, 0, 0);
+      }, 100);
       recordingTimer = setTimeout(function() {
         if (recorder) {
           recorder.stop();
