@@ -78,7 +78,8 @@ std::optional<std::string> PictureKeeper::must_stop(
         return "it reached its limit of " + std::to_string(longest.count()) + " s";
     }
     if (recorded_bytes_.load(std::memory_order_relaxed) >= largest_bytes) {
-        return "it reached its limit of " + std::to_string(largest_bytes / (1024 * 1024)) + " MB";
+        return "it reached its limit of " +
+               std::to_string(largest_bytes / (std::uint64_t{1024} * 1024)) + " MB";
     }
     if (frames_waiting_.load(std::memory_order_relaxed) > most_frames_waiting) {
         return "the disk could not keep up with it";

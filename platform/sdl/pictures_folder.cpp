@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view variable = "XDG_PICTURES_DIR=";
 // A user-dirs.dirs is a few hundred bytes; anything past this is no such file.
-constexpr std::size_t largest_user_dirs = 64 * 1024;
+constexpr std::size_t largest_user_dirs = std::size_t{64} * 1024;
 constexpr int most_attempts = 1000;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -159,7 +159,7 @@ std::optional<std::string> pictures_folder() {
         config = home + "/.config";
     }
     if (const auto text = read_small_file(config + "/user-dirs.dirs")) {
-        if (const auto folder = xdg_pictures_dir(*text, home); folder && is_folder(*folder)) {
+        if (auto folder = xdg_pictures_dir(*text, home); folder && is_folder(*folder)) {
             return folder;
         }
     }

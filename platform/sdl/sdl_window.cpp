@@ -462,7 +462,7 @@ void SdlWindow::handle(const SDL_Event& event) {
 }
 
 core::LoopEnd SdlWindow::run() {
-    const core::LoopEnd end = run_until_end();
+    core::LoopEnd end = run_until_end();
     // A recording still going is stopped and completed, and every picture asked for written.
     keeper_.finish(std::chrono::steady_clock::now());
     return end;

@@ -79,7 +79,8 @@ std::string version_text() { return "oscilloscope (Osciloskop) " OSC_VERSION "\n
 
 std::string help_text() {
     const std::string seconds = std::to_string(sdl::PictureKeeper::longest.count());
-    const std::string megabytes = std::to_string(sdl::PictureKeeper::largest_bytes / (1024 * 1024));
+    const std::string megabytes =
+        std::to_string(sdl::PictureKeeper::largest_bytes / (std::uint64_t{1024} * 1024));
     const std::string longest_list = std::to_string(core::max_given_answers_length);
     return R"help(Usage: oscilloscope [--answers=LIST]
        oscilloscope --help | --version

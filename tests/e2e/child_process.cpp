@@ -113,6 +113,7 @@ ChildProcess::ChildProcess(const std::string& path, const std::optional<std::str
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (auto& word : words) {
         argv.push_back(word.data());
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/sdl/notifications.hpp"
 #include "platform/sdl/pictures_folder.hpp"
@@ -49,7 +50,8 @@ TEST(PicturesDir, ReadsOnlyTheConventionsOwnForms) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sdl::xdg_pictures_dir(c.text, "/home/ana"), c.folder);
     }
-    const std::string with_nul("XDG_PICTURES_DIR=\"/a\0b\"\n", 25);
+    using namespace std::string_view_literals;
+    const std::string with_nul(std::string("XDG_PICTURES_DIR=\"/a\0b\"\n"sv));
     EXPECT_EQ(sdl::xdg_pictures_dir(with_nul, "/home/ana"), std::nullopt);
 }
 

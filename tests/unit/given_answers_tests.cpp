@@ -82,6 +82,7 @@ TEST(GivenAnswers, RefuseTooLongAndAnythingButPrintableAscii) {
 // leaves: every key of the feed comes, in order, and none of the user's is lost.
 TEST(KeyFeedThreads, NeverLosesAKeyOfItsOwnNorLeavesTheUserNoRoom) {
     std::vector<Key> keys;
+    keys.reserve(300);
     for (int i = 0; i < 300; ++i) {
         keys.push_back({static_cast<std::uint8_t>('a' + i % 26), static_cast<std::uint8_t>(i % 7)});
     }
