@@ -10,17 +10,20 @@
 #   scripts/fresh-root.sh can see what a missing install step does.
 set -euo pipefail
 
-run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
+# libpng, giflib and libdbus write the saved pictures and recordings and tell the desktop of them.
+run_packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux
+    libpng-dev libgif-dev libdbus-1-dev)
 # cpack's Debian generator computes the dependencies with dpkg-shlibdeps and finds the binaries
 # with file.
 package_packages=("${run_packages[@]}" dpkg-dev file)
 # The web page's tests run in Chromium, Firefox and WebKit (its MiniBrowser through
 # WebKitWebDriver); the static checks read the browser backend with Emscripten's headers;
-# python3 reads ctest's reports; debootstrap makes the fresh root of the fresh-root stage.
+# python3 reads ctest's reports, and with Pillow the pictures and recordings the program saves;
+# debootstrap makes the fresh root of the fresh-root stage.
 test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
     xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy python3
     xdotool x11-apps openbox x11-xkb-utils xkb-data desktop-file-utils appstream
-    locales chromium firefox-esr webkit2gtk-driver emscripten lintian debootstrap
+    locales chromium firefox-esr webkit2gtk-driver emscripten lintian debootstrap python3-pil
     # The browser drivers' WebSocket client, where node has none of its own.
     node-ws
     # The Wayland tests' compositor, its keyboard and its camera.

@@ -17,6 +17,12 @@ bool KeyboardBuffer::push(Key key) {
     return kept;
 }
 
+int KeyboardBuffer::waiting() const {
+    const unsigned write = write_.load(std::memory_order_relaxed);
+    const unsigned read = read_.load(std::memory_order_acquire);
+    return static_cast<int>((write + slots - read) % slots);
+}
+
 std::optional<Key> KeyboardBuffer::pop() {
     const unsigned read = read_.load(std::memory_order_relaxed);
     if (read == write_.load(std::memory_order_acquire)) {

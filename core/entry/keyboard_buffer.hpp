@@ -25,6 +25,8 @@ class KeyboardBuffer {
 
     // Writer side. A key pressed while the ring is full is lost; it still counts as a press.
     bool push(Key key);
+    // Writer side: the keys waiting now, at most; the reader may take some meanwhile.
+    int waiting() const;
 
     // Reader side.
     std::optional<Key> pop();

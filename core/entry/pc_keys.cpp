@@ -208,6 +208,25 @@ KeyDown key_down(const PressedKey& press) {
     return {KeyDown::Kind::Character, std::nullopt};
 }
 
+std::optional<WindowCommand> window_command(const PressedKey& press) {
+    if (!press.ctrl || press.alt) {
+        return std::nullopt;
+    }
+    const KeyDown down = key_down(press);
+    if (down.kind != KeyDown::Kind::Combination || !down.key) {
+        return std::nullopt;
+    }
+    // Ctrl's control codes of the letters S and R.
+    switch (down.key->character) {
+        case 'S' & 0x1F:
+            return WindowCommand::SavePicture;
+        case 'R' & 0x1F:
+            return WindowCommand::Record;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<Key> typed_key(char32_t character, KeyPosition position) {
     // Control characters are not typed characters.
     if (character < 0x20 || character == 0x7F) {

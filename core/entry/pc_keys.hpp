@@ -67,6 +67,13 @@ struct KeyDown {
 // a Latin letter on the key, else the US letter of the key's place.
 KeyDown key_down(const PressedKey& press);
 
+// The window's own commands, which never reach the program: Ctrl with S saves the picture,
+// Ctrl with R starts or stops a recording. The letter is the one a combination takes (the
+// layout's, else the US letter of the key's place), with or without Shift; with Alt as well
+// it is no command.
+enum class WindowCommand { SavePicture, Record };
+std::optional<WindowCommand> window_command(const PressedKey& press);
+
 // A character typed on the key at `position`: ASCII as it is, beyond it the code page's code,
 // with the key's scan code. A letter of another alphabet than Latin that the code page lacks,
 // typed on a letter key, is the US letter of that key in the same case (lower case for scripts

@@ -192,7 +192,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
     for (;;) {
         // Counted before the look, so that a key arriving after it still ends the wait below.
         const std::uint64_t seen = keyboard_.presses();
-        const std::string key = read_key();
+        const std::string key = take_key();
         if (key.empty()) {
             // Nothing to pace: the first key after a rest is taken as soon as it comes.
             platform_.wait_for_press(keyboard_, seen);
@@ -202,6 +202,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
             invert_cursor();
             if (entry.handle(static_cast<std::uint8_t>(key[0]), display) ==
                 LineEntry::Outcome::Ended) {
+                answers_.entry_ended(entry.typed());
                 break;
             }
             invert_cursor();
@@ -217,6 +218,12 @@ EntryValue Runtime::input_value(EntryKind kind) {
 }
 
 std::string Runtime::read_key() {
+    std::string key = take_key();
+    answers_.key_read(key);
+    return key;
+}
+
+std::string Runtime::take_key() {
     platform_.yield();
     const auto key = keyboard_.pop();
     if (!key) {

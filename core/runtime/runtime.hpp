@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/entry/given_answers.hpp"
 #include "core/entry/keyboard_buffer.hpp"
 #include "core/entry/line_entry.hpp"
 #include "core/picture/raster.hpp"
@@ -101,8 +102,12 @@ class Runtime {
     Screen& screen() { return screen_; }
     KeyboardBuffer& keyboard() { return keyboard_; }
     Platform& platform() { return platform_; }
+    // What the user has answered so far, as a list of given answers that types it again.
+    const AnswerRecord& answer_record() const { return answers_; }
 
   private:
+    // The oldest waiting key as read_key gives it, unrecorded: a line entry records its text.
+    std::string take_key();
     // Prints without the pause of code 7; for texts that hold none.
     void print_now(Picture& picture, std::string_view text, LineEnd line_end);
     void invert_cursor();
@@ -110,6 +115,7 @@ class Runtime {
     Platform& platform_;
     Screen screen_;
     KeyboardBuffer keyboard_;
+    AnswerRecord answers_;
     TextGrid grid_;
     int foreground_ = 15;
     // The background as set_colour last put it into the palette; only set_colour and

@@ -133,12 +133,12 @@ bool is_modifier(const SDL_Keysym& key) {
 
 }  // namespace
 
-void SdlKeys::on_key_down(const SDL_KeyboardEvent& event) {
+std::optional<core::WindowCommand> SdlKeys::on_key_down(const SDL_KeyboardEvent& event) {
     flush_pending();
     drop_text_ = false;
     const SDL_Keysym& key = event.keysym;
     if (is_modifier(key)) {
-        return;
+        return std::nullopt;
     }
     core::PressedKey press{.position = position_of(key.scancode),
                            .alt = (key.mod & KMOD_LALT) != 0,
@@ -147,24 +147,29 @@ void SdlKeys::on_key_down(const SDL_KeyboardEvent& event) {
     if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
         press.layout_letter = static_cast<char>(key.sym);
     }
+    if (const auto command = core::window_command(press)) {
+        drop_text_ = true;
+        return command;
+    }
     const core::KeyDown down = key_down(press);
     switch (down.kind) {
         case core::KeyDown::Kind::Control:
             keyboard_.push(*down.key);
-            return;
+            return std::nullopt;
         case core::KeyDown::Kind::Extended:
         case core::KeyDown::Kind::Combination:
             if (down.key) {
                 keyboard_.push(*down.key);
             }
             drop_text_ = true;
-            return;
+            return std::nullopt;
         case core::KeyDown::Kind::Character:
             break;
     }
     const bool types_character =
         key.sym >= 0x20 && key.sym != SDLK_DELETE && (key.sym & SDLK_SCANCODE_MASK) == 0;
     pending_ = Pending{press.position, types_character};
+    return std::nullopt;
 }
 
 void SdlKeys::on_text(const char* utf8) {

@@ -25,7 +25,9 @@ class SdlKeys {
   public:
     explicit SdlKeys(core::KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
 
-    void on_key_down(const SDL_KeyboardEvent& event);
+    // A window command (Ctrl+S, Ctrl+R) is no key: it is given back instead, and its text
+    // dropped.
+    std::optional<core::WindowCommand> on_key_down(const SDL_KeyboardEvent& event);
     // `utf8` is the event's zero-terminated text.
     void on_text(const char* utf8);
     void on_focus_lost();

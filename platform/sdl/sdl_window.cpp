@@ -33,6 +33,12 @@ bool is_full_screen_switch(const SDL_KeyboardEvent& key) {
     return sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
 }
 
+// The feed's keys are taken one every 10 ms at a prompt; the loop looks for room as often.
+constexpr int feed_period_ms = 10;
+
+// What the title says while a recording runs.
+constexpr const char* recording_mark = "[\u25CF snimanje] ";
+
 // A window manager that says it gives full screen has this long to give it.
 constexpr std::chrono::milliseconds full_screen_patience{500};
 
@@ -191,7 +197,8 @@ std::optional<std::string> SdlWindow::create_window() {
     shape_ = core::WindowShape(size);
     opening_ = size;
     fit_to_desktop();
-    presenter().set_target(*frame_target_, frame_target_->layout());
+    tap_ = std::make_unique<core::FrameTap>(*frame_target_, frame_target_->layout());
+    presenter().set_target(*tap_, frame_target_->layout());
     window_opened();
     return std::nullopt;
 }
@@ -199,9 +206,7 @@ std::optional<std::string> SdlWindow::create_window() {
 std::optional<std::string> SdlWindow::carry_out(const core::WindowRequests& requests) {
     if (requests.window_title) {
         window_title_ = *requests.window_title;
-        if (window_ != nullptr) {
-            SDL_SetWindowTitle(window_, window_title_.c_str());
-        }
+        show_title();
     }
     if (requests.resize_smoothing) {
         resize_smoothing_ = true;
@@ -216,6 +221,51 @@ std::optional<std::string> SdlWindow::carry_out(const core::WindowRequests& requ
         centre();
     }
     return std::nullopt;
+}
+
+void SdlWindow::show_title() {
+    if (window_ == nullptr) {
+        return;
+    }
+    const std::string title =
+        keeper_.recording() ? std::string(recording_mark).append(window_title_) : window_title_;
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlWindow::carry_out(core::WindowCommand command) {
+    if (tap_ == nullptr) {
+        return;
+    }
+    switch (command) {
+        case core::WindowCommand::SavePicture:
+            if (auto frame = tap_->last_shown()) {
+                keeper_.save(std::move(*frame));
+            }
+            break;
+        case core::WindowCommand::Record:
+            if (keeper_.recording()) {
+                stop_recording();
+            } else {
+                start_recording();
+            }
+            break;
+    }
+}
+
+void SdlWindow::start_recording() {
+    auto frame = tap_->last_shown();
+    if (!frame) {
+        return;
+    }
+    keeper_.start_recording(std::move(*frame), std::chrono::steady_clock::now());
+    tap_->watch([this](const core::ShownFrame& shown) { keeper_.record(shown); });
+    show_title();
+}
+
+void SdlWindow::stop_recording(std::string why) {
+    tap_->watch({});
+    keeper_.stop_recording(std::chrono::steady_clock::now(), std::move(why));
+    show_title();
 }
 
 void SdlWindow::centre() {
@@ -332,7 +382,12 @@ int SdlWindow::wait_ms(std::optional<std::chrono::milliseconds> presenter_wait) 
     using std::chrono::milliseconds;
     std::optional<milliseconds> wait = presenter_wait;
     const auto now = std::chrono::steady_clock::now();
-    for (const auto& deadline : {shape_.settles_at(), full_screen_deadline_}) {
+    if (!feed_.done()) {
+        const milliseconds period{feed_period_ms};
+        wait = wait ? std::min(*wait, period) : period;
+    }
+    for (const auto& deadline :
+         {shape_.settles_at(), full_screen_deadline_, keeper_.recording_deadline()}) {
         if (deadline) {
             // Rounded up, so that the wait does not end just short of the deadline.
             const auto until =
@@ -379,7 +434,13 @@ void SdlWindow::handle(const SDL_Event& event) {
                 }
                 break;
             }
-            keys_->on_key_down(event.key);
+            if (const auto command = keys_->on_key_down(event.key)) {
+                // Held down, the keys would save a picture or switch the recording at every
+                // repeat.
+                if (event.key.repeat == 0) {
+                    carry_out(*command);
+                }
+            }
             break;
         case SDL_TEXTINPUT:
             keys_->on_text(event.text.text);
@@ -401,6 +462,13 @@ void SdlWindow::handle(const SDL_Event& event) {
 }
 
 core::LoopEnd SdlWindow::run() {
+    core::LoopEnd end = run_until_end();
+    // A recording still going is stopped and completed, and every picture asked for written.
+    keeper_.finish(std::chrono::steady_clock::now());
+    return end;
+}
+
+core::LoopEnd SdlWindow::run_until_end() {
     for (;;) {
         const core::WindowRequests requests = take_requests();
         if (auto error = carry_out(requests)) {
@@ -412,6 +480,10 @@ core::LoopEnd SdlWindow::run() {
         const auto now = std::chrono::steady_clock::now();
         correct_shape(now);
         check_full_screen(now);
+        feed_.feed(keyboard());
+        if (const auto why = keeper_.must_stop(now)) {
+            stop_recording(*why);
+        }
         const auto wait = presenter().turn();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, wait_ms(wait)) != 0) {

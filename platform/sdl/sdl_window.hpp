@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "core/entry/given_answers.hpp"
+#include "core/entry/pc_keys.hpp"
+#include "core/present/frame_tap.hpp"
 #include "core/present/window_shape.hpp"
 #include "core/runtime/mailbox_platform.hpp"
+#include "platform/sdl/picture_keeper.hpp"
 #include "platform/sdl/sdl_x11.hpp"
 
 struct SDL_Window;
@@ -37,7 +41,11 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     // Presents frames and handles events until the program is to end.
     core::LoopEnd run() override;
 
+    // Before `run`: these keys are typed from the start, as fast as the program takes them.
+    void type_at_start(std::vector<core::Key> keys) { feed_ = core::KeyFeed(std::move(keys)); }
+
   private:
+    core::LoopEnd run_until_end();
     void wake() override;
     // Main thread only.
     std::optional<std::string> carry_out(const core::WindowRequests& requests);
@@ -54,6 +62,12 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     // Asks for the shape's correction once a resize has settled.
     void correct_shape(std::chrono::steady_clock::time_point now);
     void toggle_full_screen();
+    // Ctrl+S and Ctrl+R: the picture the window shows, saved; a recording started or stopped.
+    void carry_out(core::WindowCommand command);
+    void start_recording();
+    void stop_recording(std::string why = {});
+    // The program's title, with a mark while a recording runs.
+    void show_title();
     // Goes back to the window when a full screen that was asked for was not given in time.
     void check_full_screen(std::chrono::steady_clock::time_point now);
     // How long the loop may wait for events: `presenter_wait` (nothing: for ever), or less
@@ -66,6 +80,10 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     // What the window system's events say of the window, once it exists.
     WatchedWindow watched_;
     std::unique_ptr<SdlFrameTarget> frame_target_;
+    // In front of the frame target: what the window shows, to save and to record.
+    std::unique_ptr<core::FrameTap> tap_;
+    PictureKeeper keeper_;
+    core::KeyFeed feed_;
     std::unique_ptr<SdlKeys> keys_;
     std::string window_title_;
     bool resize_smoothing_ = false;

@@ -1,7 +1,7 @@
 // The page's own script (index.html), in a file of its own so that a site's policy that allows
 // only its own scripts lets it run; the page of one file holds it inside, after the program.
-// It starts the program, says what the page says when the program cannot run, and shows the
-// on-screen keys on a device without a keyboard.
+// It starts the program, says what the page says when the program cannot run, shows the
+// on-screen keys on a device without a keyboard, and saves, records and shares the picture.
 //
 // Its start makes the page's state from nothing: a copy of the page saved by a browser holds
 // the document as it was then (the program's script added to it, the ended notice, the rows of
@@ -54,6 +54,7 @@
   document.addEventListener('DOMContentLoaded', function() {
     makeFresh();
     keys.listen();
+    tools.listen();
     documentParsed = true;
     start();
   });
@@ -78,6 +79,18 @@
     notice.hidden = true;
     notice.style.cssText = '';
     element('loading').hidden = !canRun;
+    element('tools').hidden = true;
+    var remark = element('remark');
+    remark.hidden = true;
+    remark.textContent = '';
+    remark.style.cssText = '';
+    var share = element('share');
+    delete share.dataset.answers;
+    var toolButtons = document.querySelectorAll('[data-tool]');
+    for (var t = 0; t < toolButtons.length; ++t) {
+      toolButtons[t].disabled = toolButtons[t].getAttribute('data-tool') === 'share';
+      toolButtons[t].removeAttribute('aria-pressed');
+    }
     var problem = element('problem');
     problem.hidden = true;
     problem.textContent = '';
@@ -103,6 +116,7 @@
     problem.textContent = text;
     problem.hidden = false;
     keys.update();
+    tools.update();
   }
 
   // Once the document is there and the program's script has loaded or failed to.
@@ -126,6 +140,7 @@
       onRuntimeInitialized: function() {
         running = true;
         keys.programRuns();
+        tools.programRuns();
       },
       onAbort: function() {
         showProblem(running ? problems.stopped : problems.refused);
@@ -142,7 +157,7 @@
   // of their place.
   var keys = (function() {
     // The key panel's sizes as the style gives them, in CSS pixels.
-    var belowHeight = 280;
+    var belowHeight = 330;
     var besideWidth = 200;
     var wanted = false;
     var runs = false;
@@ -172,6 +187,8 @@
       } else {
         element('notice').style.right = '0';
       }
+      // The keys hold the picture's tools too, which then leave the corner of the picture.
+      tools.update();
       // The program fits the picture to what the keys leave of the page.
       window.dispatchEvent(new Event('resize'));
     }
@@ -188,7 +205,7 @@
       window.addEventListener('resize', place);
       panel.addEventListener('click', function(event) {
         var button = event.target.closest('button');
-        if (!button) {
+        if (!button || button.hasAttribute('data-tool')) {
           return;
         }
         var init = {
@@ -209,6 +226,209 @@
       // Once the program has ended, the keys have nothing left to do.
       new MutationObserver(update).observe(element('notice'),
                                            {attributes: true, attributeFilter: ['hidden']});
+    }
+
+    return {
+      listen: listen,
+      update: update,
+      shown: function() {
+        return !element('keys').hidden;
+      },
+      programRuns: function() {
+        runs = true;
+        update();
+      },
+    };
+  })();
+
+  // The picture's tools: a PNG of the canvas as it stands, through the browser's own encoder; a
+  // recording of the canvas through the browser's own video encoder (MediaRecorder); and the
+  // address that types the same answers again (#odgovori=...), which the program keeps up to
+  // date in the share control's data-answers. Each shows in the corner while the program runs,
+  // and on the on-screen keys when they show.
+  var tools = (function() {
+    // A recording stops by itself after this long.
+    var longestRecordingMs = 60000;
+    var runs = false;
+    var recorder = null;
+    var recordingTimer = 0;
+    var repaintTimer = 0;
+
+    function pad(n) {
+      return (n < 10 ? '0' : '') + n;
+    }
+
+    // osciloskop-2026-12-20-143005, as the desktop program names its files.
+    function fileName(extension) {
+      var d = new Date();
+      return 'osciloskop-' + d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' +
+             pad(d.getDate()) + '-' + pad(d.getHours()) + pad(d.getMinutes()) +
+             pad(d.getSeconds()) + '.' + extension;
+    }
+
+    function download(blob, name) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.hidden = true;
+      document.body.appendChild(link);
+      link.click();
+      document.body.removeChild(link);
+      // Long enough for any browser to have read it.
+      setTimeout(function() {
+        URL.revokeObjectURL(link.href);
+      }, 60000);
+    }
+
+    function save() {
+      element('picture').toBlob(function(blob) {
+        if (blob) {
+          download(blob, fileName('png'));
+        }
+      }, 'image/png');
+    }
+
+    function canRecord() {
+      return typeof MediaRecorder === 'function' &&
+             typeof HTMLCanvasElement.prototype.captureStream === 'function';
+    }
+
+    function videoType() {
+      var types = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm', 'video/mp4'];
+      for (var i = 0; i < types.length; ++i) {
+        if (MediaRecorder.isTypeSupported(types[i])) {
+          return types[i];
+        }
+      }
+      return '';
+    }
+
+    function markRecording(on) {
+      var buttons = document.querySelectorAll('[data-tool="record"]');
+      for (var i = 0; i < buttons.length; ++i) {
+        buttons[i].setAttribute('aria-pressed', on ? 'true' : 'false');
+        buttons[i].textContent = on ? 'Zaustavi' : 'Snimi';
+      }
+    }
+
+    function record() {
+      if (recorder) {
+        recorder.stop();
+        return;
+      }
+      var stream = element('picture').captureStream(30);
+      var type = videoType();
+      var chunks = [];
+      try {
+        recorder = type ? new MediaRecorder(stream, {mimeType: type}) : new MediaRecorder(stream);
+      } catch (error) {
+        recorder = null;
+        return;
+      }
+      recorder.ondataavailable = function(event) {
+        if (event.data && event.data.size > 0) {
+          chunks.push(event.data);
+        }
+      };
+      recorder.onstop = function() {
+        var mime = recorder.mimeType || type || 'video/webm';
+        clearTimeout(recordingTimer);
+        clearInterval(repaintTimer);
+        stream.getTracks().forEach(function(track) {
+          track.stop();
+        });
+        recorder = null;
+        markRecording(false);
+        download(new Blob(chunks, {type: mime}), fileName(/mp4/.test(mime) ? 'mp4' : 'webm'));
+      };
+      recorder.start(1000);
+      // A canvas gives the stream a frame only when it is drawn, and a still picture (at a
+      // prompt, in the pause) would leave the video empty: it is drawn again, as it is, ten
+      // times a second.
+      var canvas = element('picture');
+      var context = canvas.getContext('2d');
+      repaintTimer = setInterval(function() {
+        context.drawImage(canvas, 0, 0);
+      }, 100);
+      recordingTimer = setTimeout(function() {
+        if (recorder) {
+          recorder.stop();
+        }
+      }, longestRecordingMs);
+      markRecording(true);
+    }
+
+    function say(text, address) {
+      var remark = element('remark');
+      remark.textContent = text;
+      if (address) {
+        var field = document.createElement('input');
+        field.type = 'text';
+        field.readOnly = true;
+        field.value = address;
+        field.setAttribute('aria-label', 'Adresa');
+        remark.appendChild(field);
+      }
+      remark.hidden = false;
+      // The remark takes a line below the picture.
+      window.dispatchEvent(new Event('resize'));
+      return remark;
+    }
+
+    function share() {
+      var answers = element('share').dataset.answers;
+      if (!answers) {
+        return;
+      }
+      var address = location.href.split('#')[0] + '#odgovori=' + answers;
+      var copied = function() {
+        say('Adresa koja otkuca iste odgovore je kopirana:', address);
+      };
+      var shown = function() {
+        say('Kopirajte adresu koja otkuca iste odgovore:', address).querySelector('input')
+            .select();
+      };
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(address).then(copied, shown);
+      } else {
+        shown();
+      }
+    }
+
+    function update() {
+      var bar = element('tools');
+      bar.hidden = !runs || !element('problem').hidden || keys.shown();
+      var recordButtons = document.querySelectorAll('[data-tool="record"]');
+      for (var i = 0; i < recordButtons.length; ++i) {
+        recordButtons[i].hidden = !canRecord();
+      }
+    }
+
+    function listen() {
+      document.addEventListener('click', function(event) {
+        var button = event.target.closest('[data-tool]');
+        if (!button || button.disabled) {
+          return;
+        }
+        var tool = button.getAttribute('data-tool');
+        if (tool === 'save') {
+          save();
+        } else if (tool === 'record') {
+          record();
+        } else if (tool === 'share') {
+          share();
+        }
+      });
+      // The program tells the share control when there is something to share; the key's copy
+      // of it follows.
+      new MutationObserver(function() {
+        var key = document.querySelector('#keys [data-tool="share"]');
+        key.disabled = element('share').disabled;
+      }).observe(element('share'), {attributes: true, attributeFilter: ['disabled']});
+      // A tool keeps no focus: keys go on to the program.
+      element('tools').addEventListener('mousedown', function(event) {
+        event.preventDefault();
+      });
     }
 
     return {

@@ -69,6 +69,8 @@ mergeInto(LibraryManager.library, {
     webPage.loaded();
     var notice = document.getElementById('notice');
     notice.style.top = (y + height) + 'px';
+    var remark = document.getElementById('remark');
+    remark.style.top = (y + height + (notice.hidden ? 0 : notice.offsetHeight)) + 'px';
   },
 
   // The on-screen keys take a side of the page when they show (index.html places them).
@@ -94,9 +96,15 @@ mergeInto(LibraryManager.library, {
 
   web_page_area_height__deps: ['$webPageKeys'],
   web_page_area_height: function() {
-    var notice = document.getElementById('notice');
     var height = document.documentElement.clientHeight - webPageKeys.taken('below');
-    return Math.max(0, notice.hidden ? height : height - notice.offsetHeight);
+    // The lines below the picture: the ended notice, and the remark on the page's address.
+    ['notice', 'remark'].forEach(function(id) {
+      var line = document.getElementById(id);
+      if (!line.hidden) {
+        height -= line.offsetHeight;
+      }
+    });
+    return Math.max(0, height);
   },
 
   // The display's pixels to a CSS pixel, the browser's zoom in it wherever the engine tells of it.
@@ -162,6 +170,43 @@ mergeInto(LibraryManager.library, {
       }
       return webPageText.rows[row - 1];
     },
+  },
+
+  web_page_address_answers: function(buffer, size) {
+    var prefix = '#odgovori=';
+    var hash = location.hash;
+    if (hash.indexOf(prefix) !== 0) {
+      return -1;
+    }
+    var answers = hash.slice(prefix.length);
+    var length = lengthBytesUTF8(answers);
+    if (length < size) {
+      stringToUTF8(answers, buffer, size);
+    }
+    return length;
+  },
+
+  web_page_show_remark: function(utf8) {
+    var remark = document.getElementById('remark');
+    remark.textContent = UTF8ToString(utf8);
+    remark.hidden = false;
+    // The remark takes a line of the page.
+    window.dispatchEvent(new Event('resize'));
+  },
+
+  // The control that copies the picture's address reads the answers from its own element.
+  web_page_set_typed_answers: function(addressForm) {
+    var share = document.getElementById('share');
+    if (!share) {
+      return;
+    }
+    if (addressForm) {
+      share.dataset.answers = UTF8ToString(addressForm);
+      share.disabled = false;
+    } else {
+      delete share.dataset.answers;
+      share.disabled = true;
+    }
   },
 
   web_page_set_text_row__deps: ['$webPageText'],

@@ -34,6 +34,15 @@ void web_page_switch_full_screen();
 // The line below the picture saying that the program has ended, with its button to start
 // again, which takes the focus; assistive technology announces it.
 void web_page_show_end_notice();
+// The text after "#odgovori=" in the page's address, as the address holds it, written into
+// `buffer` of `size` bytes with a terminating NUL when it fits; the length it has in UTF-8, or
+// -1 when the address gives no answers.
+int web_page_address_answers(char* buffer, int size);
+// Says beside the picture why the answers in the address were not typed.
+void web_page_show_remark(const char* utf8);
+// The answers typed so far, in the address's form, for the control that copies the address of
+// the picture; nothing to copy for a null pointer.
+void web_page_set_typed_answers(const char* address_form);
 // Row `row` (1..27) of the text grid reads `utf8` now, for assistive technology, which the
 // page tells of the change.
 void web_page_set_text_row(int row, const char* utf8);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/present/desktop_scale.hpp"
+#include "platform/web/web_address.hpp"
 #include "platform/web/web_dom.hpp"
 #include "platform/web/web_frame_target.hpp"
 
@@ -75,6 +76,12 @@ struct WebPageEvents {
     }
 
     static void woken(void* page) { static_cast<WebPage*>(page)->woken(); }
+
+    static void feed_timer(void* page) {
+        auto* self = static_cast<WebPage*>(page);
+        self->feed_timer_ = 0;
+        self->type_given();
+    }
 };
 
 WebPage::WebPage() = default;
@@ -103,6 +110,52 @@ void WebPage::listen() {
     EmscriptenVisibilityChangeEvent visible{};
     if (emscripten_get_visibility_status(&visible) == EMSCRIPTEN_RESULT_SUCCESS) {
         turns_.set_hidden(visible.hidden != 0);
+    }
+    read_address_answers();
+}
+
+void WebPage::read_address_answers() {
+    // Room for the longest list of answers with every character escaped.
+    std::string escaped(3 * core::max_given_answers_length + 1, '\0');
+    const int length = web_page_address_answers(escaped.data(), static_cast<int>(escaped.size()));
+    if (length < 0) {
+        return;
+    }
+    std::string error;
+    if (static_cast<std::size_t>(length) >= escaped.size()) {
+        error = "duži su od " + std::to_string(core::max_given_answers_length) + " znakova";
+    } else {
+        escaped.resize(static_cast<std::size_t>(length));
+        if (const auto text = decode_address_answers(escaped)) {
+            core::GivenAnswers given = core::read_given_answers(*text);
+            if (given.error.empty()) {
+                feed_ = core::KeyFeed(std::move(given.keys));
+                type_given();
+                return;
+            }
+            error =
+                given.too_long
+                    ? "duži su od " + std::to_string(core::max_given_answers_length) + " znakova"
+                    : "sadrže znak koji se ne može otkucati: dozvoljeni su samo slova, cifre, "
+                      "razmak i znaci ASCII";
+        } else {
+            error = "znak % u adresi nije ispravno zapisan";
+        }
+    }
+    web_page_show_remark(
+        ("Odgovori iz adrese nisu otkucani (" + error + "). Program počinje kao obično.").c_str());
+}
+
+void WebPage::type_given() {
+    if (ended_) {
+        return;
+    }
+    if (feed_.feed(keyboard())) {
+        web_turns_ring();
+    }
+    if (!feed_.done() && feed_timer_ == 0) {
+        // A line entry takes a key every 10 ms.
+        feed_timer_ = emscripten_set_timeout(&WebPageEvents::feed_timer, 10.0, this);
     }
 }
 
@@ -181,6 +234,21 @@ void WebPage::turn() {
             emscripten_set_timeout(&WebPageEvents::timer, static_cast<double>(wait->count()), this);
     }
     mirror_text();
+    mirror_answers();
+}
+
+void WebPage::mirror_answers() {
+    if (answers_ == nullptr || answers_->changes() == answers_changes_) {
+        return;
+    }
+    answers_changes_ = answers_->changes();
+    const auto text = answers_->text();
+    // Nothing typed yet, or more than an address may hold: nothing to copy.
+    if (!text || answers_changes_ == 0) {
+        web_page_set_typed_answers(nullptr);
+        return;
+    }
+    web_page_set_typed_answers(encode_address_answers(*text).c_str());
 }
 
 void WebPage::mirror_text() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/entry/given_answers.hpp"
 #include "core/runtime/mailbox_platform.hpp"
 #include "platform/web/web_keys.hpp"
 #include "platform/web/web_text_mirror.hpp"
@@ -30,8 +31,12 @@ class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatfo
     WebPage& operator=(const WebPage&) = delete;
 
     // Listens to the page's events from now on, and returns at once: the program lives on in
-    // the browser's event loop.
+    // the browser's event loop. Answers in the page's address are typed from the start, or
+    // the page says why not.
     void listen() override;
+    // The answers typed so far, for the address that the page copies: from now on the page
+    // follows `record`, which outlives it.
+    void follow_answers(const core::AnswerRecord& record) { answers_ = &record; }
 
     // The page always keeps the picture's shape and places it itself: nothing to ask for.
     void set_resize_smoothing() override {}
@@ -67,6 +72,11 @@ class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatfo
     bool key_down(const DomKeyEvent& event, bool repeat);
     // Puts the rows of text that changed where assistive technology reads them.
     void mirror_text();
+    // Gives the page the answers typed so far, when they changed.
+    void mirror_answers();
+    // Types the address's answers, as many at a time as the program takes them.
+    void type_given();
+    void read_address_answers();
 
     WebTurns turns_;
     bool wake_queued_ = false;
@@ -76,6 +86,12 @@ class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatfo
     // The presenter's pending timer; 0 for none.
     long timer_ = 0;
     bool ended_ = false;
+
+    core::KeyFeed feed_;
+    // The feed's pending timer; 0 for none.
+    long feed_timer_ = 0;
+    const core::AnswerRecord* answers_ = nullptr;
+    std::uint64_t answers_changes_ = static_cast<std::uint64_t>(-1);
 
     TextMirror text_mirror_;
     // The screen's change counter when the text was last mirrored.

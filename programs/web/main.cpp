@@ -15,6 +15,7 @@ int main() {
     // the program lives on in the browser's event loop, which rewinds the stack when the wait
     // is over.
     return core::run_program(page, [](core::Runtime& runtime) {
+        page.follow_answers(runtime.answer_record());
         simulator::SimulatorState state;
         simulator::run_simulator(state, runtime);
     });

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,10 +67,17 @@ std::string describe(const ExitStatus& status) {
 }
 
 ChildProcess::ChildProcess(const std::string& path, const std::optional<std::string>& display,
-                           const std::vector<std::string>& variables) {
+                           const std::vector<std::string>& variables,
+                           const std::vector<std::string>& arguments) {
+    // A variable given replaces the test's own of the same name.
+    const auto given = [&variables](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(variables.begin(), variables.end(),
+                           [&name](const std::string& v) { return v.rfind(name, 0) == 0; });
+    };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!selects_display(*entry)) {
+        if (!selects_display(*entry) && !given(*entry)) {
             environment.emplace_back(*entry);
         }
     }
@@ -102,10 +110,16 @@ ChildProcess::ChildProcess(const std::string& path, const std::optional<std::str
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, stdout_fd_, 1);
     posix_spawn_file_actions_adddup2(&actions, stderr_fd_, 2);
-    std::string program = path;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> words{path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         error_ =

@@ -27,8 +27,10 @@ class ChildProcess {
     // `display` replaces every display variable of the test's environment; with no value the
     // program sees no X display at all. `variables` (NAME=value) are added, such as the
     // Wayland display the program is to use.
+    // `arguments` follow the program's name.
     ChildProcess(const std::string& path, const std::optional<std::string>& display,
-                 const std::vector<std::string>& variables = {});
+                 const std::vector<std::string>& variables = {},
+                 const std::vector<std::string>& arguments = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

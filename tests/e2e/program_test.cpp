@@ -17,7 +17,7 @@ void ProgramTest::SetUp() {
 
 ::testing::AssertionResult ProgramTest::start() {
     std::string error;
-    session_ = Session::start(OSC_PROGRAM_PATH, server_->display(), error);
+    session_ = Session::start(OSC_PROGRAM_PATH, server_->display(), error, launch());
     if (!session_) {
         return ::testing::AssertionFailure() << error;
     }

@@ -28,6 +28,8 @@ class ProgramTest : public ::testing::Test {
     // The server the test runs on. A suite overrides this for another screen size or depth,
     // -noreset, or a window manager.
     virtual XServerOptions server_options() const { return {}; }
+    // The program's arguments and environment; a suite overrides this for another start.
+    virtual Launch launch() const { return {}; }
 
     Session& session() { return *session_; }
     PrivateXServer& server() { return *server_; }

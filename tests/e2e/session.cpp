@@ -57,13 +57,14 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 std::unique_ptr<Session> Session::start(const std::string& program, const std::string& display_name,
-                                        std::string& error) {
+                                        std::string& error, const Launch& launch) {
     std::unique_ptr<Session> session(new Session);
     session->x_ = XConnection::open(display_name, error);
     if (!session->x_) {
         return nullptr;
     }
-    session->process_ = std::make_unique<ChildProcess>(program, display_name);
+    session->process_ =
+        std::make_unique<ChildProcess>(program, display_name, launch.variables, launch.arguments);
     if (!session->process_->started()) {
         error = session->process_->error();
         return nullptr;
@@ -155,6 +156,11 @@ bool Session::type(std::string_view keys) {
 
 void Session::press(SpecialKey key, Held held) {
     x_->press(key, held);
+    std::this_thread::sleep_for(key_interval);
+}
+
+void Session::press_with_ctrl(char letter) {
+    x_->press_with_ctrl(letter);
     std::this_thread::sleep_for(key_interval);
 }
 

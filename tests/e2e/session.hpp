@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "child_process.hpp"
 #include "shot.hpp"
@@ -26,6 +27,13 @@ std::chrono::milliseconds stillness(double seconds);
 // Polls `condition` until it holds or `bound` has passed; true when it held.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds bound);
 
+// How the program is started besides its display: its command line's arguments and variables
+// (NAME=value) added to its environment.
+struct Launch {
+    std::vector<std::string> arguments;
+    std::vector<std::string> variables;
+};
+
 // The program as a user meets it: started on an X display, its window found, its pixels read
 // and keys typed at it.
 class Session {
@@ -33,7 +41,8 @@ class Session {
     // Starts `program` on `display_name` and waits until its window is mapped. Nothing on
     // failure, with the reason in `error`.
     static std::unique_ptr<Session> start(const std::string& program,
-                                          const std::string& display_name, std::string& error);
+                                          const std::string& display_name, std::string& error,
+                                          const Launch& launch = {});
 
     ChildProcess& process() { return *process_; }
     XConnection& x() { return *x_; }
@@ -54,6 +63,7 @@ class Session {
     // '\r' is Enter, '\b' Backspace and '\t' Tab. False when a character cannot be typed.
     bool type(std::string_view keys);
     void press(SpecialKey key, Held held = Held::Nothing);
+    void press_with_ctrl(char letter);
     // Lets go of the X server while the program runs on, for a test that takes the server
     // away: Xlib would end the test process, too, if it found its server gone.
     void disconnect() { x_.reset(); }

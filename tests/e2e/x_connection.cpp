@@ -369,6 +369,11 @@ void XConnection::press(SpecialKey key, Held held) {
                        held == Held::Alt ? KeySym{XK_Alt_L} : KeySym{NoSymbol});
 }
 
+void XConnection::press_with_ctrl(char letter) {
+    impl_->tap_holding(XKeysymToKeycode(impl_->display, static_cast<KeySym>(letter)),
+                       KeySym{XK_Control_L});
+}
+
 void XConnection::request_close(WindowId window) {
     XEvent event;
     std::memset(&event, 0, sizeof event);

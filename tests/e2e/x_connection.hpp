@@ -60,6 +60,8 @@ class XConnection {
     // False for a character that the keyboard layout cannot type.
     bool type_character(char c);
     void press(SpecialKey key, Held held = Held::Nothing);
+    // A lower-case letter with Ctrl held, as a keyboard shortcut is pressed.
+    void press_with_ctrl(char letter);
 
     void request_close(WindowId window);
     // Moves and resizes as a user dragging the window would.

@@ -21,7 +21,7 @@ for file in usr/bin/oscilloscope \
     usr/share/applications/$id.desktop \
     usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg \
-    usr/share/man/man6/oscilloscope.6.gz \
+    usr/share/man/man1/oscilloscope.1.gz \
     usr/share/doc/oscilloscope/copyright \
     usr/share/doc/oscilloscope/changelog.gz; do
     if [ ! -s "$work/root/$file" ]; then
@@ -33,7 +33,7 @@ done
 
 desktop-file-validate "$work/root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" >/dev/null
-gzip -t "$work/root/usr/share/man/man6/oscilloscope.6.gz"
+gzip -t "$work/root/usr/share/man/man1/oscilloscope.1.gz"
 gzip -t "$work/root/usr/share/doc/oscilloscope/changelog.gz"
 
 depends=$(dpkg-deb -f "$deb" Depends)

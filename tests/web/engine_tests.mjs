@@ -102,7 +102,36 @@ async function startKeyLog() {
   })()`);
 }
 
+// The x-y entry's answers up to its last, as the page's address gives them: the page then
+// waits at the last prompt.
+const addressAnswers = 'g,0,.8,0,1,0,.8,90,2,0';
+
 const checks = [
+  ['the address\'s answers are typed as the same keys would be, and a malformed list is ' +
+   'said beside the picture', async (way) => {
+    await page.navigate(`${way.url}#odgovori=${addressAnswers}`);
+    const waiting = reference(addressAnswers.replaceAll(',', '\r') + '\r');
+    if (waiting.outcome !== 'waiting') {
+      fail(`the headless core did not wait at the last prompt: ${waiting.outcome}`);
+    }
+    await shows('the dialogue as the address\'s answers typed it', waiting.rgb);
+    // A NUL, escaped: the page says why it typed nothing, and starts as usual.
+    await page.navigate(way.elsewhere);
+    await at(way.elsewhere, 'the page elsewhere');
+    await page.navigate(`${way.url}#odgovori=g,%00`);
+    await shows('the first screen after a malformed list', reference('').rgb);
+    const remark = await page.evaluate(`(() => {
+      const r = document.getElementById('remark');
+      return r.hidden ? '' : r.textContent;
+    })()`);
+    if (!remark.startsWith('Odgovori iz adrese nisu otkucani')) {
+      fail(`beside the picture the page says ${JSON.stringify(remark)}`);
+    }
+    // The next check loads the page afresh, not only its address's fragment.
+    await page.navigate(way.elsewhere);
+    await at(way.elsewhere, 'the page elsewhere');
+  }],
+
   ['the first screen is the headless core\'s, pixel for pixel, with the window\'s title',
     async (way) => {
       await page.navigate(way.url);

@@ -185,7 +185,9 @@ async function rects() {
       viewport: [document.documentElement.clientWidth, document.documentElement.clientHeight],
       picture: box(document.getElementById('picture')),
       keys: keys.hidden ? null : box(keys), side: keys.className,
-      buttons: [...keys.querySelectorAll('button')].map(box),
+      buttons: [...keys.querySelectorAll('button:not([hidden])')].map(box),
+      keyButtons: keys.querySelectorAll('button[data-code]').length,
+      tools: [...keys.querySelectorAll('button[data-tool]')].map((b) => b.dataset.tool),
     };
   })()`);
 }
@@ -220,7 +222,8 @@ async function laidOut(what) {
       } else if (!apart || !inside(p) || !inside(k)) {
         problem = `the picture ${JSON.stringify(p)} and the keys ${JSON.stringify(k)} overlap ` +
                   'or leave the page';
-      } else if (r.buttons.length !== 20 || r.buttons.some((b) => b.width < 40 || b.height < 40)) {
+      } else if (r.keyButtons !== 20 || !r.tools.includes('save') ||
+                 r.buttons.some((b) => b.width < 40 || b.height < 40)) {
         problem = `keys too small for a finger: ${JSON.stringify(r.buttons)}`;
       }
     }

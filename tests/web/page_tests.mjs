@@ -10,9 +10,11 @@
 // pictures of a failure go to the folder ARTEFACTS. The checks run in order on one page, each
 // going on from where the last one left it; the first failure ends the run with status 1.
 
-import { decodePng, launchChromium, pictureHeight, pictureWidth, sleep } from './devtools.mjs';
 import {
-  differences, fail, patienceMs, pictureChecks, runChecks, whole,
+  canvasRgb, decodePng, launchChromium, pictureHeight, pictureWidth, readCanvasScript, sleep,
+} from './devtools.mjs';
+import {
+  differences, fail, panel, patienceMs, pictureChecks, runChecks, whole,
 } from './picture_checks.mjs';
 
 const [url, referenceTool, artefacts] = process.argv.slice(2);
@@ -22,9 +24,51 @@ if (!url || !referenceTool || !artefacts) {
 }
 
 let page;
-const { reference, save, shows, settles } = pictureChecks({
+let browser;
+const pictures = pictureChecks({
   referenceTool, artefacts, canvasPixels: () => page.canvasPixels(),
 });
+const { reference, save, shows, settles } = pictures;
+
+// From now on the page's downloads are caught as they are made: the file a download link
+// points to, its name and its type.
+async function catchDownloads() {
+  await page.evaluate(`(() => {
+    window.caught = [];
+    if (!window.catching) {
+      window.catching = true;
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function() {
+        if (this.download && this.href.startsWith('blob:')) {
+          const name = this.download;
+          fetch(this.href).then((r) => r.blob()).then((blob) => new Promise((resolve) => {
+            const reader = new FileReader();
+            reader.onload = () => resolve({ name, type: blob.type,
+                                            base64: reader.result.split(',')[1] });
+            reader.readAsDataURL(blob);
+          })).then((file) => window.caught.push(file));
+          return;
+        }
+        return click.call(this);
+      };
+    }
+    return true;
+  })()`);
+}
+
+async function downloads(count) {
+  const until = Date.now() + patienceMs;
+  for (;;) {
+    const caught = await page.evaluate('window.caught');
+    if (caught.length >= count) {
+      return caught;
+    }
+    if (Date.now() > until) {
+      fail(`${caught.length} downloads of ${count}`);
+    }
+    await sleep(100);
+  }
+}
 
 // The main thread answers: a timer's callback runs.
 async function responsive(what) {
@@ -97,6 +141,18 @@ const checks = [
     if (shot.width !== 1000 || shot.height !== 600) {
       fail(`the screenshot is ${shot.width}x${shot.height}`);
     }
+    // The picture's tools stand in the black beside it, off the picture.
+    const tools = await page.evaluate(`(() => {
+      const r = document.getElementById('tools').getBoundingClientRect();
+      return { left: Math.floor(r.left), top: Math.floor(r.top), right: Math.ceil(r.right),
+               bottom: Math.ceil(r.bottom) };
+    })()`);
+    if (tools.left < 820 || tools.right > 1000 || tools.top < 0 || tools.bottom > 600 ||
+        tools.bottom <= tools.top) {
+      fail(`the tools are at ${JSON.stringify(tools)}, not beside the picture`);
+    }
+    const onTools = (x, y) => x >= tools.left && x < tools.right && y >= tools.top &&
+                              y < tools.bottom;
     let inside = 0;
     let outside = 0;
     for (let y = 0; y < shot.height; ++y) {
@@ -109,7 +165,7 @@ const checks = [
           if (shot.rgb.compare(first.rgb, j, j + 3, i, i + 3) !== 0) {
             ++inside;
           }
-        } else if (shot.rgb[i] || shot.rgb[i + 1] || shot.rgb[i + 2]) {
+        } else if (!onTools(x, y) && (shot.rgb[i] || shot.rgb[i + 1] || shot.rgb[i + 2])) {
           ++outside;
         }
       }
@@ -184,6 +240,84 @@ const checks = [
     await shows('the picture after full screen', reference('').rgb);
   }],
 
+  ['the save control downloads a PNG equal to the canvas', async () => {
+    await catchDownloads();
+    await page.evaluate(`document.querySelector('#tools [data-tool="save"]').click()`);
+    const [file] = await downloads(1);
+    if (!/^osciloskop-\d{4}-\d\d-\d\d-\d{6}\.png$/.test(file.name) || file.type !== 'image/png') {
+      fail(`the download is ${JSON.stringify({ name: file.name, type: file.type })}`);
+    }
+    const png = decodePng(Buffer.from(file.base64, 'base64'));
+    const canvas = await pictures.canvas();
+    const diff = differences(png.rgb, canvas, whole);
+    if (png.width !== pictureWidth || png.height !== pictureHeight || diff.count) {
+      fail(`the PNG (${png.width}x${png.height}) differs from the canvas in ${diff.count} pixels`);
+    }
+  }],
+
+  ['the copied address of a typed figure, opened in a new page, reaches the same figure', async () => {
+    await page.navigate(url);
+    await shows('the first screen', reference('').rgb);
+    const share = '#tools [data-tool="share"]';
+    if (!(await page.evaluate(`document.querySelector('${share}').disabled`))) {
+      fail('there is an address to copy before anything was typed');
+    }
+    const typed = 'g\r0\r.5\r45\r3\r0\r.5\r0\r2\r0\r60\r';
+    await page.typeInBursts(typed);
+    const figure = reference(typed, '=20').rgb;
+    await shows('the parameter display', figure, panel);
+    await page.evaluate(`document.querySelector('${share}').click()`);
+    let address = '';
+    const until = Date.now() + patienceMs;
+    while (!address && Date.now() < until) {
+      await sleep(50);
+      address = await page.evaluate(`document.querySelector('#remark input')?.value ?? ''`);
+    }
+    if (!address.endsWith('#odgovori=g,0,.5,45,3,0,.5,0,2,0,60')) {
+      fail(`the address copied is ${JSON.stringify(address)}`);
+    }
+    const other = await browser.newPage();
+    try {
+      await other.setViewport(800, 600);
+      await other.navigate(address);
+      const untilShown = Date.now() + patienceMs;
+      for (;;) {
+        const { rgb } = canvasRgb(await other.evaluate(readCanvasScript));
+        if (differences(rgb, figure, panel).count === 0) {
+          break;
+        }
+        if (Date.now() > untilShown) {
+          fail(`the new page does not show the figure: ${save('new-page', rgb)}`);
+        }
+        await sleep(100);
+      }
+    } finally {
+      // Nothing more runs there, and the first page is in front again.
+      await other.navigate('about:blank');
+      await page.send('Page.bringToFront');
+    }
+  }],
+
+  ['the record control records the moving beam as a video and stops at the second press', async () => {
+    await catchDownloads();
+    await page.evaluate(`document.querySelector('#tools [data-tool="record"]').click()`);
+    await sleep(1500);
+    const pressed = await page.evaluate(
+        `document.querySelector('#tools [data-tool="record"]').getAttribute('aria-pressed')`);
+    await page.evaluate(`document.querySelector('#tools [data-tool="record"]').click()`);
+    const [file] = await downloads(1);
+    const bytes = Buffer.from(file.base64, 'base64');
+    // Every WebM file begins with the EBML header's identifier.
+    if (pressed !== 'true' || !/^video\/webm/.test(file.type) || !/\.webm$/.test(file.name) ||
+        bytes.length < 100 || bytes.readUInt32BE(0) !== 0x1A45DFA3) {
+      fail(`the recording: ${JSON.stringify({ pressed, name: file.name, type: file.type, size: bytes.length })}`);
+    }
+    // The checks after this one begin at the first screen.
+    await page.navigate('about:blank');
+    await page.navigate(url);
+    await loadFirstScreen('the first screen again');
+  }],
+
   ['a flood of 2000 keys at a prompt leaves the page responsive, and Backspace restores it', async () => {
     const question = reference('').rgb;
     await startKeyLog();
@@ -223,7 +357,7 @@ const checks = [
 
 ];
 
-const browser = await launchChromium();
+browser = await launchChromium();
 let status = 0;
 try {
   page = await browser.newPage();
