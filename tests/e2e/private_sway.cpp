@@ -117,6 +117,21 @@ bool PrivateSway::run(const std::vector<std::string>& arguments, std::string& er
     return true;
 }
 
+bool PrivateSway::command(const std::string& text, std::string& error) {
+    // Sway names its command socket after its user and pid, in its runtime folder.
+    std::filesystem::path socket;
+    for (const auto& entry : std::filesystem::directory_iterator(home_->runtime())) {
+        if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0) {
+            socket = entry.path();
+        }
+    }
+    if (socket.empty()) {
+        error = "sway has no command socket";
+        return false;
+    }
+    return run({"swaymsg", "-s", socket.string(), text}, error);
+}
+
 std::unique_ptr<HelperProcess> PrivateSway::lasting_keyboard(std::string& error) {
     return HelperProcess::start({"wtype", "-s", "3600000"}, "", error, client_variables());
 }

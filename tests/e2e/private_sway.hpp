@@ -43,6 +43,8 @@ class PrivateSway {
 
     // Runs `arguments` (wtype, grim) as a client to its end; false when it fails.
     bool run(const std::vector<std::string>& arguments, std::string& error);
+    // Gives sway a command, as its keyboard shortcuts and its users do ("resize set 1000 380").
+    bool command(const std::string& text, std::string& error);
     // A keyboard that stays on the seat until the object goes: a virtual keyboard that types
     // nothing.
     std::unique_ptr<HelperProcess> lasting_keyboard(std::string& error);

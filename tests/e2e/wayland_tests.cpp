@@ -216,6 +216,7 @@ TEST(NativeWayland, TiledWindowsKeepTheirTilesWithTheWholePictureBetweenBars) {
             return true;
         };
         std::string why;
+        programs.reserve(static_cast<std::size_t>(c.windows));
         for (int i = 0; i < c.windows; ++i) {
             programs.push_back(start_logged(sway->client_variables()));
             ASSERT_TRUE(programs.back()->started()) << programs.back()->error();
@@ -224,6 +225,7 @@ TEST(NativeWayland, TiledWindowsKeepTheirTilesWithTheWholePictureBetweenBars) {
         }
         // No correction follows: the sizes drawn stay the tiles'.
         std::vector<std::size_t> drawn;
+        drawn.reserve(programs.size());
         for (const auto& program : programs) {
             drawn.push_back(log_of(*program).attached.size());
         }
@@ -235,6 +237,48 @@ TEST(NativeWayland, TiledWindowsKeepTheirTilesWithTheWholePictureBetweenBars) {
         }
         EXPECT_TRUE(all_in_tiles(why)) << why;
     }
+}
+
+// A compositor may choose a floating window's size on its own, as sway's `resize set` does:
+// the size is kept as it is, the whole picture between bars, and no correction follows.
+TEST(NativeWayland, ASizeTheCompositorChoosesOnItsOwnIsKept) {
+    std::string error;
+    const auto first_screen = core_picture({}, error);
+    ASSERT_TRUE(first_screen) << error;
+    auto sway = PrivateSway::start(error);
+    ASSERT_TRUE(sway) << error;
+    auto program = start_logged(sway->client_variables());
+    ASSERT_TRUE(program->started()) << program->error();
+    ToplevelLog log;
+    std::optional<Shot> shown;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            shown = sway->grab_window(error);
+            return shown && *shown == *first_screen;
+        },
+        patience(15)))
+        << "the first screen is not shown";
+    const core::Size given{1000, 380};
+    ASSERT_TRUE(sway->command("[app_id=oscilloscope] resize set 1000 px 380 px", error)) << error;
+    std::optional<std::string> mismatch;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            log = log_of(*program);
+            shown = sway->grab_window(error);
+            mismatch = shown ? whole_picture_mismatch(*shown, {0, 0, shown->width, shown->height},
+                                                      *first_screen)
+                             : std::string{"no window"};
+            return !log.attached.empty() && log.attached.back() == given && !mismatch;
+        },
+        patience(10)))
+        << describe(log) << "; " << mismatch.value_or("")
+        << "; the window: " << (shown ? save_picture(*shown, "given") : "none");
+    const std::size_t drawn = log.attached.size();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    log = log_of(*program);
+    EXPECT_TRUE(drawn_only_at(log, drawn - 1, given))
+        << "the size did not stay " << describe(given) << ": " << describe(log);
+    program->kill();
 }
 
 // GNOME's window manager tiles a window to the left half with Super+Left, and maximises it with
