@@ -293,16 +293,19 @@ TEST(NativeWayland, UnderMutterATiledOrMaximisedWindowKeepsItsSizeAndComesBackTo
     ASSERT_TRUE(program->started()) << program->error();
     const core::Size own{640, 380};
     ToplevelLog log;
-    ASSERT_TRUE(wait_until(
-                    [&] {
-                        log = log_of(*program);
-                        return !program->running() ||
-                               (!log.attached.empty() && log.attached.back() == own);
-                    },
-                    patience(15)) &&
-                program->running())
-        << "the window is not drawn at " << describe(own) << ": " << describe(log) << "; "
-        << program->standard_error().substr(0, 2000);
+    // The shortcuts act on the window that has the focus: the compositor says so with the
+    // activated state, once it has shown the window.
+    const bool shown = wait_until(
+        [&] {
+            log = log_of(*program);
+            return !program->running() ||
+                   (!log.attached.empty() && log.attached.back() == own &&
+                    !log.configures.empty() && log.configures.back().states > 0);
+        },
+        patience(15));
+    ASSERT_TRUE(shown && program->running())
+        << "the window is not shown with the focus at " << describe(own) << ": " << describe(log)
+        << "; " << program->standard_error().substr(0, 2000);
     struct Step {
         const char* name;
         std::vector<std::uint32_t> keys;
