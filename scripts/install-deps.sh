@@ -26,8 +26,10 @@ test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gf
     locales chromium firefox-esr webkit2gtk-driver emscripten lintian debootstrap python3-pil
     # The browser drivers' WebSocket client, where node has none of its own.
     node-ws
-    # The Wayland tests' compositor, its keyboard and its camera.
-    sway wtype grim)
+    # The Wayland tests' compositor, its keyboard and its camera; a compositor without a seat;
+    # GNOME's window manager, with a session bus of its own and the client to reach it; the
+    # Xfce window manager with its settings service.
+    sway wtype grim weston mutter dbus-daemon libdbus-1-dev xfwm4 xfconf)
 # GoogleTest comes as sources, built with emcc like the tests; the font converter is built
 # with the host's compiler; python3 reads ctest's reports.
 web_packages=("${run_packages[@]}" emscripten node-acorn nodejs googletest python3)

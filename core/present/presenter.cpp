@@ -23,6 +23,11 @@ void Presenter::set_own_scale(int own_scale) {
     needs_present_ = true;
 }
 
+void Presenter::set_desktop_scale(int desktop_scale) {
+    desktop_scale_ = desktop_scale;
+    needs_present_ = true;
+}
+
 Presenter::Outcome Presenter::present() {
     if (screen_.copy_if_changed(shown_changes_, *frame_)) {
         upload_pending_ = true;
@@ -45,7 +50,7 @@ Presenter::Outcome Presenter::present() {
     const Size drawing_area = target_->drawing_area();
     const Rect area =
         own_scale_ > 0 ? own_size_area(drawing_area, own_scale_) : picture_area(drawing_area);
-    target_->show(area, scaling_for(area));
+    target_->show(area, scaling_for(area, own_scale_ > 0 ? own_scale_ : desktop_scale_));
     return Outcome::Shown;
 }
 

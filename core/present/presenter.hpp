@@ -39,8 +39,13 @@ class Presenter {
     void refresh();
     // While `own_scale` is a whole scale (not 0), a drawing area that holds the picture at its
     // own size times that scale shows it so, centred (own_size_area), not as large as it fits
-    // (picture_area): for a web page, whose size the program cannot choose. Refreshes too.
+    // (picture_area), and sharp: for a web page, whose size the program cannot choose.
+    // Refreshes too.
     void set_own_scale(int own_scale);
+    // The whole scale the desktop draws at, at which the window opens: the picture fills the
+    // drawing area, and is sharp only at its own size times this scale (or at its own size).
+    // Refreshes too.
+    void set_desktop_scale(int desktop_scale);
 
     // One turn of the window loop: shows a frame when its slot has come and there is
     // something to show. Returns how long the loop may then wait for window events before
@@ -60,6 +65,7 @@ class Presenter {
     std::chrono::steady_clock::time_point next_frame_{};
     bool needs_present_ = true;
     int own_scale_ = 0;
+    int desktop_scale_ = 1;
     // The copy holds a change that the texture does not have yet.
     bool upload_pending_ = false;
     // The last frame slot had nothing new to show.

@@ -36,17 +36,32 @@ bool has_picture_shape(Size size) {
 }
 
 void WindowShape::on_resized(Size now, TimePoint at, Sizing sizing) {
-    if (sizing == Sizing::Managed) {
-        // Maximised again before the way back was taken: the size before is still the one
-        // the user had.
-        if (!managed_ && !restore_) {
-            restore_ = has_picture_shape(settled_) ? settled_ : largest_picture_size(settled_);
-        }
-        managed_ = true;
-        pending_ = false;
-        latest_ = now;
-        settled_ = now;
-        return;
+    switch (sizing) {
+        case Sizing::Managed:
+            // Maximised again before the way back was taken: the size to go back to is still
+            // the one the user had.
+            if (!managed_ && !restore_) {
+                const Size before = target();
+                const bool in_shape =
+                    has_picture_shape(before) || (corrected_ && same_shape(before, *corrected_));
+                restore_ = in_shape ? before : largest_picture_size(before);
+            }
+            managed_ = true;
+            pending_ = false;
+            awaited_.reset();
+            latest_ = now;
+            settled_ = now;
+            return;
+        case Sizing::Given:
+            managed_ = false;
+            restore_.reset();
+            pending_ = false;
+            awaited_.reset();
+            latest_ = now;
+            settled_ = now;
+            return;
+        case Sizing::Free:
+            break;
     }
     if (managed_) {
         managed_ = false;
@@ -60,6 +75,9 @@ void WindowShape::on_resized(Size now, TimePoint at, Sizing sizing) {
     if (now == latest_) {
         return;
     }
+    // The correction has landed, or something else has come instead: either way nothing is
+    // awaited any longer.
+    awaited_.reset();
     latest_ = now;
     changed_at_ = at;
     pending_ = true;
@@ -72,23 +90,7 @@ std::optional<WindowShape::TimePoint> WindowShape::settles_at() const {
     return changed_at_ + settle_time;
 }
 
-std::optional<Size> WindowShape::correction(TimePoint now) {
-    if (!pending_ || now < changed_at_ + settle_time) {
-        return std::nullopt;
-    }
-    pending_ = false;
-    const Size before = settled_;
-    const Size size = latest_;
-    settled_ = size;
-    if (restore_) {
-        const Size back = *restore_;
-        restore_.reset();
-        if (size == back) {
-            return std::nullopt;
-        }
-        corrected_ = back;
-        return back;
-    }
+std::optional<Size> WindowShape::shaped(Size size, Size before) const {
     if (size.width <= 0 || size.height <= 0 || size == before) {
         return std::nullopt;
     }
@@ -103,12 +105,59 @@ std::optional<Size> WindowShape::correction(TimePoint now) {
     } else if (width_change != 0 && height_change != 0) {
         keep_width = width_change > height_change;
     }
-    const Size wanted = keep_width ? Size{size.width, height_for(size.width)}
-                                   : Size{width_for(size.height), size.height};
+    const Size along_width{size.width, height_for(size.width)};
+    const Size along_height{width_for(size.height), size.height};
+    Size wanted = keep_width ? along_width : along_height;
+    if (room_) {
+        const auto fits = [&](Size s) {
+            return s.width <= room_->width && s.height <= room_->height;
+        };
+        const auto area = [](Size s) { return static_cast<std::int64_t>(s.width) * s.height; };
+        // Of the two, one grows a side and one shrinks the other; the shrinking one stays
+        // wherever the window was.
+        const Size other = keep_width ? along_height : along_width;
+        if (!fits(wanted) && (fits(other) || area(other) < area(wanted))) {
+            wanted = other;
+        }
+    }
     if (wanted.width <= 0 || wanted.height <= 0) {
         return std::nullopt;
     }
-    corrected_ = wanted;
+    return wanted;
+}
+
+Size WindowShape::target() const {
+    if (restore_) {
+        return *restore_;
+    }
+    if (pending_) {
+        return shaped(latest_, settled_).value_or(latest_);
+    }
+    return awaited_.value_or(settled_);
+}
+
+std::optional<Size> WindowShape::correction(TimePoint now) {
+    if (!pending_ || now < changed_at_ + settle_time) {
+        return std::nullopt;
+    }
+    pending_ = false;
+    const Size before = settled_;
+    const Size size = latest_;
+    settled_ = size;
+    std::optional<Size> wanted;
+    if (restore_) {
+        wanted = *restore_;
+        restore_.reset();
+        if (size == *wanted) {
+            return std::nullopt;
+        }
+    } else {
+        wanted = shaped(size, before);
+    }
+    if (wanted) {
+        corrected_ = wanted;
+        awaited_ = wanted;
+    }
     return wanted;
 }
 
@@ -131,10 +180,11 @@ Rect own_size_area(Size drawing_area, int scale) {
             own.height};
 }
 
-Scaling scaling_for(const Rect& area) {
-    const bool whole = area.width > 0 && area.width % picture_width == 0 &&
-                       area.height * picture_width == area.width * picture_height;
-    return whole ? Scaling::Nearest : Scaling::Linear;
+Scaling scaling_for(const Rect& area, int sharp_scale) {
+    const auto at = [&](int n) {
+        return area.width == picture_width * n && area.height == picture_height * n;
+    };
+    return at(1) || (sharp_scale > 1 && at(sharp_scale)) ? Scaling::Nearest : Scaling::Linear;
 }
 
 Size largest_picture_size(Size space) {

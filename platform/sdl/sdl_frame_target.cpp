@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "core/picture/picture.hpp"
 #include "platform/sdl/sdl_error.hpp"
@@ -40,58 +41,108 @@ bool software_rendering() {
     return driver == nullptr || SDL_strcasecmp(driver, "software") == 0;
 }
 
+// A window larger than this on a side shows the picture within it: a larger image would take
+// more memory than any screen's.
+constexpr int largest_shared_side = 8192;
+
+// The image grows in steps, so that a drag beyond the screen does not make it anew at each one.
+constexpr int shared_step = 256;
+
 }  // namespace
 
 SdlFrameTarget::SdlFrameTarget() = default;
 
-SdlFrameTarget::~SdlFrameTarget() {
+SdlFrameTarget::~SdlFrameTarget() { release(); }
+
+void SdlFrameTarget::release() {
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
     }
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
     }
     if (shared_surface_ != nullptr) {
         SDL_FreeSurface(shared_surface_);
+        shared_surface_ = nullptr;
     }
+    // The server may still read the image; its destructor waits until it is done.
+    shared_.reset();
+    scaling_.reset();
+}
+
+bool SdlFrameTarget::share(core::Size at_least) {
+    std::unique_ptr<X11SharedImage> shared = X11SharedImage::create(window_, at_least);
+    if (!shared) {
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(shared->pixels(), shared->size().width,
+                                           shared->size().height, 32, shared->pitch(), format_);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    // The texture takes its filtering from this hint when it is made; `show` sets it from then
+    // on.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Texture* texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_STREAMING,
+                                                   core::picture_width, core::picture_height)
+                               : nullptr;
+    if (texture == nullptr) {
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface != nullptr) {
+            SDL_FreeSurface(surface);
+        }
+        return false;
+    }
+    release();
+    shared_ = std::move(shared);
+    shared_surface_ = surface;
+    renderer_ = renderer;
+    texture_ = texture;
+    return true;
 }
 
 std::optional<std::string> SdlFrameTarget::create(SDL_Window* window) {
     window_ = window;
-    const std::uint32_t format = texture_format(window);
-    if (software_rendering() && SDL_GetWindowPixelFormat(window) == format) {
-        shared_ = X11SharedImage::create(window);
-    }
-    if (shared_) {
-        shared_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-            shared_->pixels(), shared_->size().width, shared_->size().height, 32, shared_->pitch(),
-            format);
-        renderer_ =
-            shared_surface_ != nullptr ? SDL_CreateSoftwareRenderer(shared_surface_) : nullptr;
-        if (renderer_ == nullptr) {
-            if (shared_surface_ != nullptr) {
-                SDL_FreeSurface(shared_surface_);
-                shared_surface_ = nullptr;
-            }
-            shared_.reset();
-        }
-    }
-    if (renderer_ == nullptr) {
+    format_ = texture_format(window);
+    if (!software_rendering() || SDL_GetWindowPixelFormat(window) != format_ || !share({})) {
         renderer_ = SDL_CreateRenderer(window, -1, 0);
+        if (renderer_ == nullptr) {
+            return sdl_failure("SDL_CreateRenderer");
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING,
+                                     core::picture_width, core::picture_height);
     }
-    if (renderer_ == nullptr) {
-        return sdl_failure("SDL_CreateRenderer");
-    }
-    // The texture takes its filtering from this hint when it is made; `show` sets it from then
-    // on.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
-                                 core::picture_width, core::picture_height);
     if (texture_ == nullptr) {
         return sdl_failure("SDL_CreateTexture");
     }
-    layout_ = layout_of(format);
+    layout_ = layout_of(format_);
     return std::nullopt;
+}
+
+bool SdlFrameTarget::hold(core::Size window_size) {
+    if (!shared_) {
+        return false;
+    }
+    const core::Size now = shared_->size();
+    const auto wanted = [](int side, int has) {
+        if (side <= has || has >= largest_shared_side) {
+            return has;
+        }
+        const int stepped = (side + shared_step - 1) / shared_step * shared_step;
+        return std::min(stepped, largest_shared_side);
+    };
+    const core::Size larger{wanted(window_size.width, now.width),
+                            wanted(window_size.height, now.height)};
+    if (larger == now) {
+        return false;
+    }
+    // Where no larger image can be had, the old one stays and shows the window's top left.
+    return share(larger);
 }
 
 std::optional<core::PixelRows> SdlFrameTarget::begin_upload() {
@@ -109,7 +160,7 @@ void SdlFrameTarget::end_upload() { SDL_UnlockTexture(texture_); }
 core::Size SdlFrameTarget::drawing_area() {
     core::Size size;
     if (shared_) {
-        // A window larger than the screen shows the picture within the screen's size.
+        // A window larger than the largest image shows the picture within the image's size.
         SDL_GetWindowSize(window_, &size.width, &size.height);
         return {std::min(size.width, shared_->size().width),
                 std::min(size.height, shared_->size().height)};

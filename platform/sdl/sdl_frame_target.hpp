@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ class SdlFrameTarget final : public core::FrameTarget {
     std::optional<std::string> create(SDL_Window* window);
     // Where the texture's channels sit, chosen once when it is made.
     const core::PixelLayout& layout() const { return layout_; }
+    // Makes the shared image anew where the window has grown past it, so that the whole window
+    // shows the picture; true when it did, and the texture, new too, holds no frame yet.
+    bool hold(core::Size window_size);
 
     std::optional<core::PixelRows> begin_upload() override;
     void end_upload() override;
@@ -41,7 +45,13 @@ class SdlFrameTarget final : public core::FrameTarget {
     void show(const core::Rect& area, core::Scaling scaling) override;
 
   private:
+    // The shared image of at least `at_least`, its surface, a software renderer on it and the
+    // texture; false, with nothing made, where any of them fails.
+    bool share(core::Size at_least);
+    void release();
+
     SDL_Window* window_ = nullptr;
+    std::uint32_t format_ = 0;
     std::unique_ptr<X11SharedImage> shared_;
     // The shared image as SDL's software renderer draws into it.
     SDL_Surface* shared_surface_ = nullptr;

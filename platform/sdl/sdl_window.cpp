@@ -42,6 +42,37 @@ constexpr const char* recording_mark = "[\u25CF snimanje] ";
 // A window manager that says it gives full screen has this long to give it.
 constexpr std::chrono::milliseconds full_screen_patience{500};
 
+// A Wayland compositor that has not told its globals within this long is taken to be gone.
+constexpr int wayland_patience_ms = 3000;
+
+// Whether SDL's comma-separated list of video drivers names `driver`.
+bool names_driver(const std::string& list, const std::string& driver) {
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        if (SDL_strcasecmp(list.substr(at, end - at).c_str(), driver.c_str()) == 0) {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+// The list without `driver`.
+std::string without_driver(const std::string& list, const std::string& driver) {
+    std::string rest;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        const std::string name = list.substr(at, end - at);
+        if (!name.empty() && SDL_strcasecmp(name.c_str(), driver.c_str()) != 0) {
+            rest.append(rest.empty() ? "" : ",").append(name);
+        }
+        at = end + 1;
+    }
+    return rest;
+}
+
 struct Desktop {
     core::Rect bounds;
     core::Rect usable;
@@ -114,11 +145,29 @@ std::optional<std::string> SdlWindow::initialise() {
     if (!wayland.empty()) {
         drivers += drivers.empty() ? "wayland" : ",wayland";
     }
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (drivers.empty() && (chosen == nullptr || *chosen == '\0')) {
+    const std::string chosen = environment("SDL_VIDEODRIVER");
+    if (drivers.empty() && chosen.empty()) {
         return std::string("no display to open it on: neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    // SDL would crash on a Wayland display that lacks what its driver needs (a seat): such a
+    // display is left out, and the X display, where there is one, tried instead.
+    const std::string tried = chosen.empty() ? drivers : chosen;
+    if (names_driver(tried, "wayland")) {
+        if (const auto problem = wayland_display_problem(wayland_patience_ms)) {
+            std::string rest = without_driver(tried, "wayland");
+            if (rest.empty() && !x11.empty()) {
+                rest = "x11";
+            }
+            if (rest.empty()) {
+                return std::string("cannot start on the Wayland display ")
+                    .append(wayland.empty() ? "wayland-0" : wayland)
+                    .append(": ")
+                    .append(*problem);
+            }
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, rest.c_str(), SDL_HINT_OVERRIDE);
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return std::string("cannot reach the display ")
             .append(x11.empty() ? wayland : x11)
@@ -192,6 +241,7 @@ std::optional<std::string> SdlWindow::create_window() {
     // Making the renderer may have made the X window anew (SDL does at some depths): only the
     // one that stays gets the hints and is watched.
     watched_ = end_on_window_system_errors(window_);
+    toplevel_ = watch_toplevel(window_);
     ask_for_picture_shape(window_);
     take_text_from_every_keyboard(window_);
     shape_ = core::WindowShape(size);
@@ -199,6 +249,7 @@ std::optional<std::string> SdlWindow::create_window() {
     fit_to_desktop();
     tap_ = std::make_unique<core::FrameTap>(*frame_target_, frame_target_->layout());
     presenter().set_target(*tap_, frame_target_->layout());
+    presenter().set_desktop_scale(scale_);
     window_opened();
     return std::nullopt;
 }
@@ -298,7 +349,7 @@ void SdlWindow::fit_to_desktop() {
     }
     opening_ = fitting;
     shape_ = core::WindowShape(fitting);
-    ask_for_size(window_, fitting);
+    ask(fitting);
     centre();
 }
 
@@ -342,6 +393,9 @@ void SdlWindow::check_full_screen(std::chrono::steady_clock::time_point now) {
 
 void SdlWindow::on_resized(int width, int height) {
     presenter().refresh();
+    if (frame_target_->hold({width, height})) {
+        presenter().set_target(*frame_target_, frame_target_->layout());
+    }
     // Once the window has another size than it opened with, the user has it in hand.
     if (opening_ && *opening_ != core::Size{width, height}) {
         opening_.reset();
@@ -354,9 +408,17 @@ void SdlWindow::follow_size(core::Size reported) {
         return;
     }
     // A full screen, or a maximised or tiled window, has the desktop's say in its shape; the
-    // picture is fitted into it instead, and the window's own size comes back when it ends.
-    const core::Sizing sizing =
-        full_screen_ || is_size_managed(window_) ? core::Sizing::Managed : core::Sizing::Free;
+    // picture is fitted into it instead, and the window's own size comes back when it ends. A
+    // size that a compositor chose on its own is kept too.
+    core::Sizing sizing = core::Sizing::Free;
+    if (full_screen_ || is_size_managed(window_) || toplevel_.holds_size()) {
+        sizing = core::Sizing::Managed;
+    } else if (toplevel_.gave_size()) {
+        sizing = core::Sizing::Given;
+    } else {
+        // Measured where the user left the window: a maximised one stands elsewhere.
+        shape_.set_room(room());
+    }
     shape_.on_resized(real_size(window_).value_or(reported), std::chrono::steady_clock::now(),
                       sizing);
 }
@@ -368,8 +430,27 @@ void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
     // A resize that settles in full screen is let go: the window's own size comes back when
     // full screen ends.
     if (const auto wanted = shape_.correction(now); wanted && !full_screen_) {
-        ask_for_size(window_, *wanted);
+        ask(*wanted);
     }
+}
+
+void SdlWindow::ask(core::Size size) {
+    toplevel_.asking_for(size, current_size());
+    ask_for_size(window_, size);
+}
+
+std::optional<core::Size> SdlWindow::room() const {
+    const auto desktop = desktop_of(window_);
+    if (!desktop || desktop->usable.width <= 0 || desktop->usable.height <= 0) {
+        return std::nullopt;
+    }
+    const core::Rect& usable = desktop->usable;
+    const core::Borders borders = borders_of(window_);
+    // A window whose place is not told has the whole area.
+    const core::Point place =
+        place_of(window_).value_or(core::Point{usable.x + borders.left, usable.y + borders.top});
+    return core::Size{usable.x + usable.width - borders.right - place.x,
+                      usable.y + usable.height - borders.bottom - place.y};
 }
 
 core::Size SdlWindow::current_size() const {
@@ -457,6 +538,9 @@ void SdlWindow::handle(const SDL_Event& event) {
             }
             break;
         default:
+            if (toplevel_.is_configure(event)) {
+                follow_size(current_size());
+            }
             break;
     }
 }

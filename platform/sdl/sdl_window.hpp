@@ -14,6 +14,7 @@
 #include "core/present/window_shape.hpp"
 #include "core/runtime/mailbox_platform.hpp"
 #include "platform/sdl/picture_keeper.hpp"
+#include "platform/sdl/sdl_wayland.hpp"
 #include "platform/sdl/sdl_x11.hpp"
 
 struct SDL_Window;
@@ -59,6 +60,11 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     // Tells the shape correction the window's size and whether the window manager holds it.
     void follow_size(core::Size reported);
     core::Size current_size() const;
+    // The largest drawing area whose frame stays on the desktop's usable area from where the
+    // window is; nothing when the desktop does not tell.
+    std::optional<core::Size> room() const;
+    // Asks the window system for a new drawing-area size.
+    void ask(core::Size size);
     // Asks for the shape's correction once a resize has settled.
     void correct_shape(std::chrono::steady_clock::time_point now);
     void toggle_full_screen();
@@ -79,6 +85,7 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     SDL_Window* window_ = nullptr;
     // What the window system's events say of the window, once it exists.
     WatchedWindow watched_;
+    WatchedToplevel toplevel_;
     std::unique_ptr<SdlFrameTarget> frame_target_;
     // In front of the frame target: what the window shows, to save and to record.
     std::unique_ptr<core::FrameTap> tap_;

@@ -241,6 +241,21 @@ std::optional<core::Size> real_size(SDL_Window* window) {
     return core::Size{attributes.width, attributes.height};
 }
 
+std::optional<core::Point> place_of(SDL_Window* window) {
+    const auto x11 = x11_of(window);
+    if (!x11) {
+        return std::nullopt;
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(x11->display, x11->window, DefaultRootWindow(x11->display), 0, 0, &x,
+                              &y, &child) == False) {
+        return std::nullopt;
+    }
+    return core::Point{x, y};
+}
+
 std::optional<std::string> colour_problem(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) {

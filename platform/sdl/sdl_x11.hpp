@@ -42,6 +42,10 @@ void ask_for_size(SDL_Window* window, core::Size size);
 // when it asks for one, even where nothing gives it. Nothing off X11.
 std::optional<core::Size> real_size(SDL_Window* window);
 
+// Where the drawing area's top-left corner is on the screen, as the X server has it. Nothing
+// off X11: a Wayland client is not told where its window is.
+std::optional<core::Point> place_of(SDL_Window* window);
+
 // Nothing when the window can show RGB pixels; else what keeps it from it.
 std::optional<std::string> colour_problem(SDL_Window* window);
 

@@ -66,7 +66,7 @@ bool attach(X11SharedImage::Connection& c) {
 
 }  // namespace
 
-std::unique_ptr<X11SharedImage> X11SharedImage::create(SDL_Window* window) {
+std::unique_ptr<X11SharedImage> X11SharedImage::create(SDL_Window* window, core::Size at_least) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
@@ -83,8 +83,8 @@ std::unique_ptr<X11SharedImage> X11SharedImage::create(SDL_Window* window) {
         return nullptr;
     }
     const Screen* screen = attributes.screen;
-    const int width = std::max(WidthOfScreen(screen), 1);
-    const int height = std::max(HeightOfScreen(screen), 1);
+    const int width = std::max({WidthOfScreen(screen), at_least.width, 1});
+    const int height = std::max({HeightOfScreen(screen), at_least.height, 1});
     c->image = XShmCreateImage(
         c->display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
         &c->segment, static_cast<unsigned>(width), static_cast<unsigned>(height));

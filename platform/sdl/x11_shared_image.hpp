@@ -16,9 +16,10 @@ namespace sdl {
 // nobody. Main thread only.
 class X11SharedImage {
   public:
-    // An image as large as the screen, so that no resize makes it anew; nothing off X11, or
-    // where the server cannot share memory with the program (a display across a network).
-    static std::unique_ptr<X11SharedImage> create(SDL_Window* window);
+    // An image as large as the screen, so that no resize within it makes it anew, and at least
+    // `at_least`, for a window larger than the screen; nothing off X11, or where the server
+    // cannot share memory with the program (a display across a network).
+    static std::unique_ptr<X11SharedImage> create(SDL_Window* window, core::Size at_least = {});
     ~X11SharedImage();
     X11SharedImage(const X11SharedImage&) = delete;
     X11SharedImage& operator=(const X11SharedImage&) = delete;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 extern char** environ;
 
@@ -85,6 +86,97 @@ std::optional<Shot> unscaled(const Shot& shot, int scale) {
         }
     }
     return small;
+}
+
+std::optional<std::string> whole_picture_mismatch(const Shot& shot, const core::Rect& space,
+                                                  const Shot& picture) {
+    const auto where = [](int x, int y) {
+        return std::string{"("}
+            .append(std::to_string(x))
+            .append(",")
+            .append(std::to_string(y))
+            .append(")");
+    };
+    if (space.width <= 0 || space.height <= 0) {
+        return std::string{"there is no space"};
+    }
+    // The largest 640:380 rectangle in the space, centred.
+    core::Rect fitted{space.x, space.y, space.width, space.width * 380 / 640};
+    if (fitted.height > space.height) {
+        fitted = {space.x, space.y, space.height * 640 / 380, space.height};
+    }
+    fitted.x += (space.width - fitted.width) / 2;
+    fitted.y += (space.height - fitted.height) / 2;
+    constexpr int reach = 2;
+    const auto one_colour_around = [&](int x, int y) {
+        const Rgb colour = picture.at(x, y);
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (!(picture.at(x + dx, y + dy) == colour)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    int compared = 0;
+    for (int py = reach; py < picture.height - reach; py += 3) {
+        for (int px = reach; px < picture.width - reach; px += 3) {
+            if (!one_colour_around(px, py)) {
+                continue;
+            }
+            const int sx = fitted.x + static_cast<int>((px + 0.5) * fitted.width / 640);
+            const int sy = fitted.y + static_cast<int>((py + 0.5) * fitted.height / 380);
+            if (!shot.contains(sx, sy)) {
+                continue;
+            }
+            ++compared;
+            if (!(shot.at(sx, sy) == picture.at(px, py))) {
+                return std::string{"the picture's pixel "}
+                    .append(where(px, py))
+                    .append(", ")
+                    .append(describe(picture.at(px, py)))
+                    .append(", shows as ")
+                    .append(describe(shot.at(sx, sy)))
+                    .append(" at ")
+                    .append(where(sx, sy))
+                    .append(" of the picture fitted at ")
+                    .append(where(fitted.x, fitted.y))
+                    .append(" ")
+                    .append(std::to_string(fitted.width))
+                    .append("x")
+                    .append(std::to_string(fitted.height));
+            }
+        }
+    }
+    if (compared < 1000) {
+        return std::string{"too little of the picture's place is in the shot to tell"};
+    }
+    // The middle of each bar, where there is one, top to bottom or left to right.
+    const Rgb black{0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+        const int along_y = space.y + (2 * i + 1) * space.height / 32;
+        const int along_x = space.x + (2 * i + 1) * space.width / 32;
+        const int left_bar = fitted.x - space.x;
+        const int top_bar = fitted.y - space.y;
+        const std::pair<int, int> probes[] = {
+            {space.x + left_bar / 2, along_y},
+            {fitted.x + fitted.width + left_bar / 2, along_y},
+            {along_x, space.y + top_bar / 2},
+            {along_x, fitted.y + fitted.height + top_bar / 2},
+        };
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int bar = k < 2 ? left_bar : top_bar;
+            const auto [x, y] = probes[k];
+            if (bar >= 4 && shot.contains(x, y) && !(shot.at(x, y) == black)) {
+                return std::string{"the bar beside the picture is "}
+                    .append(describe(shot.at(x, y)))
+                    .append(" at ")
+                    .append(where(x, y));
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace e2e

@@ -66,13 +66,24 @@ struct Desktop {
     }
 };
 
-enum class Manager { Nothing, Openbox };
+enum class Manager { Nothing, Openbox, Xfwm4 };
+
+WindowManager manager_of(Manager manager) {
+    switch (manager) {
+        case Manager::Openbox:
+            return WindowManager::Openbox;
+        case Manager::Xfwm4:
+            return WindowManager::Xfwm4;
+        case Manager::Nothing:
+            break;
+    }
+    return WindowManager::Nothing;
+}
 
 // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
 ::testing::AssertionResult start_server(Desktop& desktop, const std::string& screen,
                                         Manager manager) {
-    XServerOptions options{.window_manager = manager == Manager::Openbox ? WindowManager::Openbox
-                                                                         : WindowManager::Nothing};
+    XServerOptions options{.window_manager = manager_of(manager)};
     if (std::sscanf(screen.c_str(), "%dx%dx%d", &options.width, &options.height, &options.depth) !=
         3) {
         return ::testing::AssertionFailure() << "not a screen: " << screen;
@@ -160,6 +171,81 @@ TEST(UnderOpenbox, ADragOnTheFramesEdgeGrowsSteadilyAndEndsInThePicturesShape) {
             << describe(settled);
     }
     EXPECT_TRUE(desktop.close());
+}
+
+// The drawing area once it has stayed the same for a while: a resize and its correction have
+// landed.
+std::optional<Geometry> settled_geometry(XConnection& x, WindowId window) {
+    std::optional<Geometry> last = x.geometry(window);
+    auto since = std::chrono::steady_clock::now();
+    wait_until(
+        [&] {
+            const auto now = x.geometry(window);
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since >= stillness(0.8);
+        },
+        patience(10));
+    return last;
+}
+
+// A manager that maximised soon after a resize took the window before the resize had settled,
+// or before its correction had landed; restored, the window came back at the size before the
+// resize, at the resize's own size, or at a correction that ran off the screen.
+void maximise_soon_after_a_resize(Manager manager) {
+    Desktop desktop;
+    ASSERT_TRUE(start_desktop(desktop, "1280x1024x24", manager));
+    XConnection& x = desktop.session->x();
+    const WindowId window = desktop.session->window();
+    const auto on_screen = [&] {
+        const auto frame = x.frame_geometry(window);
+        return frame && frame->left >= 0 && frame->top >= 0 &&
+               frame->left + frame->width <= x.screen_width() &&
+               frame->top + frame->height <= x.screen_height();
+    };
+    // From the top left, 1000x594, made 1268x959: the height grew more, and the width that
+    // would follow it does not fit on the screen.
+    x.move_resize(window, {0, 0, 1000, 594});
+    const auto before = settled_geometry(x, window);
+    x.resize(window, 1268, 959);
+    const auto settled = settled_geometry(x, window);
+    ASSERT_TRUE(before && settled);
+    EXPECT_TRUE(has_picture_shape(*settled)) << describe(settled);
+    EXPECT_TRUE(on_screen()) << "settled at " << describe(settled) << ", the frame "
+                             << describe(x.frame_geometry(window));
+    for (const int after_ms : {50, 400, 1000}) {
+        SCOPED_TRACE(after_ms);
+        x.resize(window, before->width, before->height);
+        settled_geometry(x, window);
+        x.resize(window, 1268, 959);
+        // The user's hand, not a wait for anything.
+        std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+        x.ask_to_maximise(window, true);
+        EXPECT_TRUE(wait_until([&] { return x.is_maximised(window); }, patience(5)))
+            << "the manager did not maximise the window";
+        const auto maximised = settled_geometry(x, window);
+        x.ask_to_maximise(window, false);
+        EXPECT_TRUE(wait_until([&] { return !x.is_maximised(window); }, patience(5)))
+            << "the manager did not restore the window";
+        const auto restored = settled_geometry(x, window);
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(restored->width, settled->width)
+            << "restored at " << describe(restored) << ", maximised at " << describe(maximised)
+            << ", settled before at " << describe(settled);
+        EXPECT_EQ(restored->height, settled->height);
+        EXPECT_TRUE(on_screen()) << "the frame is " << describe(x.frame_geometry(window));
+    }
+    EXPECT_TRUE(desktop.close());
+}
+
+TEST(UnderOpenbox, MaximisedSoonAfterAResizeAndRestoredTheWindowHasTheSizeItSettledTo) {
+    maximise_soon_after_a_resize(Manager::Openbox);
+}
+
+TEST(UnderXfwm4, MaximisedSoonAfterAResizeAndRestoredTheWindowHasTheSizeItSettledTo) {
+    maximise_soon_after_a_resize(Manager::Xfwm4);
 }
 
 // Without a window manager only the X clients resize, and one of them may take the window

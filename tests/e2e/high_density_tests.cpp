@@ -58,6 +58,20 @@ TEST(HighDensityDesktop, OpensAtTheDesktopsScaleWithEachPicturePixelASharpBlock)
             patience(10)))
             << "the window does not show the core's picture at " << c.scale
             << " pixels a pixel: " << save_picture(session->last(), c.name);
+        // Resized and back at the desktop's scale, the picture is sharp again.
+        session->x().move_resize(session->window(), {geometry->left, geometry->top, 1000, 594});
+        EXPECT_TRUE(session->wait_for(
+            [](const Shot& shot) { return shot.width == 1000 && shot.height == 594; },
+            patience(10)));
+        session->x().move_resize(session->window(), *geometry);
+        EXPECT_TRUE(session->wait_for(
+            [&](const Shot& shot) {
+                shown = unscaled(shot, c.scale);
+                return shown && *shown == *first_screen;
+            },
+            patience(10)))
+            << "back at " << 640 * c.scale << "x" << 380 * c.scale
+            << ", the window is not sharp: " << save_picture(session->last(), c.name);
         const auto status = session->close(patience(5));
         EXPECT_EQ(status, (ExitStatus{true, 0, 0}));
     }

@@ -1,8 +1,5 @@
 #include "private_sway.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -15,9 +12,6 @@
 namespace e2e {
 
 namespace {
-
-// The unprivileged user the compositor runs as under root; scripts/install-deps.sh makes it.
-constexpr const char* compositor_user = "osc-compositor";
 
 // A binary PPM's pixels, as grim writes them; nothing when `bytes` is no such image.
 std::optional<Shot> parse_ppm(const std::string& bytes) {
@@ -57,53 +51,33 @@ std::optional<Shot> parse_ppm(const std::string& bytes) {
 
 }  // namespace
 
-std::unique_ptr<PrivateSway> PrivateSway::start(std::string& error) {
+std::unique_ptr<PrivateSway> PrivateSway::start(const SwayOptions& options, std::string& error) {
     std::unique_ptr<PrivateSway> sway(new PrivateSway);
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "oscilloscope-sway-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        error = std::string{"mkdtemp: "}.append(std::strerror(errno));
+    sway->home_ = CompositorHome::make(error);
+    if (!sway->home_) {
         return nullptr;
     }
-    sway->folder_ = folder;
-    sway->runtime_ = sway->folder_ / "runtime";
-    std::filesystem::create_directory(sway->runtime_);
-    const std::filesystem::path config = sway->folder_ / "config";
-    std::ofstream(config) << "xwayland disable\n"
-                             "output HEADLESS-1 resolution 1280x1024 position 0 0\n"
-                             "default_border none\n"
-                             "default_floating_border none\n"
-                             "for_window [app_id=\".*\"] floating enable\n";
-    std::vector<std::string> command;
-    if (geteuid() == 0) {
-        const passwd* user = getpwnam(compositor_user);
-        if (user == nullptr) {
-            error = std::string{"no user "}
-                        .append(compositor_user)
-                        .append(" to run sway as (bash scripts/install-deps.sh test makes it)");
-            return nullptr;
-        }
-        // The compositor reads its folder and owns its runtime folder, as a session's would.
-        std::filesystem::permissions(sway->folder_, std::filesystem::perms(0755));
-        if (chown(sway->runtime_.c_str(), user->pw_uid, user->pw_gid) != 0) {
-            error = std::string{"chown: "}.append(std::strerror(errno));
-            return nullptr;
-        }
-        command = {"setpriv", std::string{"--reuid="}.append(std::to_string(user->pw_uid)),
-                   std::string{"--regid="}.append(std::to_string(user->pw_gid)), "--clear-groups",
-                   "--"};
+    const std::filesystem::path config = sway->home_->folder() / "config";
+    std::ofstream out(config);
+    out << "xwayland disable\n"
+        << "output HEADLESS-1 resolution " << options.width << "x" << options.height
+        << " position 0 0 scale " << options.scale << "\n"
+        << "default_border none\n"
+        << "default_floating_border none\n";
+    if (options.floating) {
+        out << "for_window [app_id=\".*\"] floating enable\n";
     }
-    std::filesystem::permissions(sway->runtime_, std::filesystem::perms(0700));
-    command.insert(command.end(), {"sway", "--config", config.string()});
+    out.close();
+    const std::filesystem::path& runtime = sway->home_->runtime();
     sway->compositor_ = HelperProcess::start(
-        command, "", error,
-        {std::string{"XDG_RUNTIME_DIR="}.append(sway->runtime_.string()),
-         std::string{"HOME="}.append(sway->runtime_.string()), "WLR_BACKENDS=headless",
+        sway->home_->as_user({"sway", "--config", config.string()}), "", error,
+        {std::string{"XDG_RUNTIME_DIR="}.append(runtime.string()),
+         std::string{"HOME="}.append(runtime.string()), "WLR_BACKENDS=headless",
          "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
     if (!sway->compositor_) {
         return nullptr;
     }
-    const std::filesystem::path socket = sway->runtime_ / "wayland-1";
+    const std::filesystem::path socket = runtime / "wayland-1";
     if (!wait_until(
             [&] { return !sway->compositor_->running() || std::filesystem::exists(socket); },
             patience(15)) ||
@@ -122,15 +96,13 @@ std::unique_ptr<PrivateSway> PrivateSway::start(std::string& error) {
 
 PrivateSway::~PrivateSway() {
     compositor_.reset();
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    home_.reset();
 }
 
 std::vector<std::string> PrivateSway::client_variables() const {
-    return {std::string{"WAYLAND_DISPLAY="}.append((runtime_ / "wayland-1").string()),
-            std::string{"XDG_RUNTIME_DIR="}.append(runtime_.string())};
+    const std::filesystem::path& runtime = home_->runtime();
+    return {std::string{"WAYLAND_DISPLAY="}.append((runtime / "wayland-1").string()),
+            std::string{"XDG_RUNTIME_DIR="}.append(runtime.string())};
 }
 
 bool PrivateSway::run(const std::vector<std::string>& arguments, std::string& error) {
@@ -143,6 +115,21 @@ bool PrivateSway::run(const std::vector<std::string>& arguments, std::string& er
         return false;
     }
     return true;
+}
+
+bool PrivateSway::command(const std::string& text, std::string& error) {
+    // Sway names its command socket after its user and pid, in its runtime folder.
+    std::filesystem::path socket;
+    for (const auto& entry : std::filesystem::directory_iterator(home_->runtime())) {
+        if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0) {
+            socket = entry.path();
+        }
+    }
+    if (socket.empty()) {
+        error = "sway has no command socket";
+        return false;
+    }
+    return run({"swaymsg", "-s", socket.string(), text}, error);
 }
 
 std::unique_ptr<HelperProcess> PrivateSway::lasting_keyboard(std::string& error) {
@@ -176,7 +163,7 @@ bool PrivateSway::type(const std::string& text, std::string& error) {
 }
 
 std::optional<Shot> PrivateSway::grab(std::string& error) {
-    const std::filesystem::path file = folder_ / "output.ppm";
+    const std::filesystem::path file = home_->folder() / "output.ppm";
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     if (!run({"grim", "-t", "ppm", file.string()}, error)) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "core_picture.hpp"
 #include "program_test.hpp"
 
 namespace e2e {
@@ -71,6 +72,54 @@ TEST_F(Window, ClosingItEndsTheProcessAtOnceWithStatus0) {
     ASSERT_TRUE(
         wait_until([&] { return session().x().is_viewable(session().window()); }, patience(10)));
     EXPECT_TRUE(closes_within(closing_bound()));
+}
+
+// Twice the picture's size, made by the user on a desktop at scale 1, is a size like any other
+// a user makes: stretched smoothly, not each pixel a sharp block of 2 x 2.
+TEST_F(Window, ResizedToTwiceThePicturesSizeStretchesSmoothly) {
+    XConnection& x = session().x();
+    ASSERT_TRUE(eventually("the first screen at 640x380", [](const Shot& shot) {
+        return shot.width == picture_width && shot.height == picture_height && asks_mode(shot);
+    }));
+    x.move_resize(session().window(), {0, 0, 2 * picture_width, 2 * picture_height});
+    // Linear filtering leaves colours between the palette's at every edge of the picture.
+    EXPECT_TRUE(eventually("the picture at 1280x760 with colours between the palette's",
+                           [](const Shot& shot) {
+                               int between = 0;
+                               for (const Rgb colour : shot.pixels) {
+                                   between += palette_index(colour) ? 0 : 1;
+                               }
+                               return shot.width == 2 * picture_width &&
+                                      shot.height == 2 * picture_height && between > 1000;
+                           }));
+}
+
+// The shared image that frames are drawn into was as large as the screen: a window larger than
+// the screen showed the picture fitted into the screen's size, in its top left.
+TEST_F(Window, LargerThanTheScreenShowsTheWholePictureAcrossIt) {
+    XConnection& x = session().x();
+    std::string error;
+    const auto first_screen = core_picture({}, error);
+    ASSERT_TRUE(first_screen) << error;
+    ASSERT_TRUE(eventually("the first screen", asks_mode));
+    // Of the picture's shape, half as large again as the screen is wide, its middle on the
+    // screen.
+    const int width = x.screen_width() * 3 / 2;
+    const Geometry larger{-(width - x.screen_width()) / 2, -50, width, width * 380 / 640};
+    x.move_resize(session().window(), larger);
+    std::optional<Shot> screen;
+    std::optional<std::string> mismatch;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            screen = x.grab_screen();
+            mismatch = screen ? whole_picture_mismatch(
+                                    *screen, {larger.left, larger.top, larger.width, larger.height},
+                                    *first_screen)
+                              : std::string{"no screen"};
+            return !mismatch;
+        },
+        patience(10)))
+        << *mismatch << "; the screen " << (screen ? save_picture(*screen, "larger") : "none");
 }
 
 // The presenter rescales while the simulator waits for a key, so the thread-sanitizer build

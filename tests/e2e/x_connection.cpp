@@ -310,6 +310,8 @@ std::optional<Shot> XConnection::grab(WindowId window) {
     return shot;
 }
 
+std::optional<Shot> XConnection::grab_screen() { return grab(impl_->root); }
+
 void XConnection::focus(WindowId window) {
     ErrorScope scope(impl_->display);
     XRaiseWindow(impl_->display, window);
@@ -395,6 +397,13 @@ void XConnection::move_resize(WindowId window, const Geometry& to) {
     scope.failed();
 }
 
+void XConnection::resize(WindowId window, int width, int height) {
+    ErrorScope scope(impl_->display);
+    XResizeWindow(impl_->display, window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    scope.failed();
+}
+
 std::optional<Geometry> XConnection::frame_geometry(WindowId window) {
     Display* d = impl_->display;
     ErrorScope scope(d);
@@ -474,6 +483,56 @@ void XConnection::set_maximised(WindowId window, bool maximised) {
     XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(state), maximised ? 2 : 0);
     scope.failed();
+}
+
+void XConnection::ask_to_maximise(WindowId window, bool maximised) {
+    Display* d = impl_->display;
+    ErrorScope scope(d);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    // Remove or add; the two states; a request from an ordinary application.
+    event.xclient.data.l[0] = maximised ? 1 : 0;
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(d, impl_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(d, False);
+    scope.failed();
+}
+
+bool XConnection::is_maximised(WindowId window) {
+    Display* d = impl_->display;
+    ErrorScope scope(d);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &remaining, &data) != Success ||
+        scope.failed()) {
+        return false;
+    }
+    int held = 0;
+    if (data != nullptr && type == XA_ATOM && format == 32) {
+        // Properties of 32-bit items are handed over as longs.
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (atoms[i] == XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False) ||
+                atoms[i] == XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)) {
+                ++held;
+            }
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return held == 2;
 }
 
 void XConnection::set_resources(const std::string& resources) {

@@ -53,6 +53,8 @@ class XConnection {
     bool accepts_close_request(WindowId window);
     // Nothing unless the whole window lies on the screen.
     std::optional<Shot> grab(WindowId window);
+    // The whole screen, with what shows of every window on it.
+    std::optional<Shot> grab_screen();
 
     // Gives the window the keyboard focus and puts the pointer over it, so that typed keys
     // reach it.
@@ -66,6 +68,8 @@ class XConnection {
     void request_close(WindowId window);
     // Moves and resizes as a user dragging the window would.
     void move_resize(WindowId window, const Geometry& to);
+    // Resizes where the window is.
+    void resize(WindowId window, int width, int height);
 
     // The window with the frame a window manager put around it, in root-window coordinates;
     // without a manager the window itself.
@@ -89,6 +93,11 @@ class XConnection {
     // Marks the window maximised, or no longer, in its state, as a window manager does before
     // it gives the window the size it chose.
     void set_maximised(WindowId window, bool maximised);
+    // Asks the running window manager to maximise the window, or to restore it, as the button
+    // on its title bar does.
+    void ask_to_maximise(WindowId window, bool maximised);
+    // Whether the window's state says that it is maximised both ways.
+    bool is_maximised(WindowId window);
     // Replaces the server's resource database, as `xrdb` does; "Xft.dpi: 192" for a desktop
     // at twice the usual density.
     void set_resources(const std::string& resources);

@@ -162,30 +162,51 @@ TEST(Presenter, TriesAFailedUploadAgainAtTheNextSlot) {
 }
 
 // The window system may have refused the size that was last asked for: each frame goes to the
-// drawing area as it is then, the whole picture in it.
-TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnotherSize) {
+// drawing area as it is then, the whole picture in it. Sharp is for the picture at its own size
+// and at the desktop's own scale, which the window opens at; any size a user makes is filtered,
+// a whole multiple too.
+TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndSharpOnlyAtTheDesktopsScale) {
     struct AreaCase {
         const char* name;
+        int desktop_scale;
         Size drawing_area;
         Rect area;
         Scaling scaling;
     };
     const std::vector<AreaCase> cases = {
-        {"a window at the picture's size", {640, 380}, {0, 0, 640, 380}, Scaling::Nearest},
+        {"a window at the picture's size", 1, {640, 380}, {0, 0, 640, 380}, Scaling::Nearest},
         {"a window stretched in the picture's shape",
+         1,
          {1000, 593},
          {0, 0, 1000, 593},
          Scaling::Linear},
         {"a window made wider whose correction was refused",
+         1,
          {840, 380},
          {100, 0, 640, 380},
          Scaling::Nearest},
         {"a window made taller whose correction was refused",
+         1,
          {640, 580},
          {0, 100, 640, 380},
          Scaling::Nearest},
-        {"a window at twice the picture's size", {1280, 760}, {0, 0, 1280, 760}, Scaling::Nearest},
-        {"a full screen", {1920, 1080}, {51, 0, 1818, 1080}, Scaling::Linear},
+        {"a window resized to twice the picture's size",
+         1,
+         {1280, 760},
+         {0, 0, 1280, 760},
+         Scaling::Linear},
+        {"a window at twice the picture's size on a desktop at twice the density",
+         2,
+         {1280, 760},
+         {0, 0, 1280, 760},
+         Scaling::Nearest},
+        {"three times the picture's size there",
+         2,
+         {1920, 1140},
+         {0, 0, 1920, 1140},
+         Scaling::Linear},
+        {"the picture's size there", 2, {640, 380}, {0, 0, 640, 380}, Scaling::Nearest},
+        {"a full screen", 1, {1920, 1080}, {51, 0, 1818, 1080}, Scaling::Linear},
     };
     VirtualWindow window;
     window.presenter.set_target(window.target, bgra);
@@ -195,6 +216,7 @@ TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnothe
         SCOPED_TRACE(c.name);
         const int shows = window.target.shows;
         window.target.drawing_area_now = c.drawing_area;
+        window.presenter.set_desktop_scale(c.desktop_scale);
         window.presenter.refresh();
         time_ms += Presenter::frame_interval_ms;
         window.at(time_ms);

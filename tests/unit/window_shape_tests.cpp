@@ -105,6 +105,124 @@ TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
     }
 }
 
+// A manager that maximises soon after a resize takes the window before the resize settled, or
+// before its correction landed: the window still goes back to the size the resize settles to,
+// as it does when the manager takes it later.
+TEST(WindowShape, GoesBackToTheSizeTheLatestResizeSettlesToWheneverTheManagerTookIt) {
+    using core::Sizing;
+    struct Moment {
+        int at_ms;
+        Size size;
+        Sizing sizing;
+    };
+    struct TimingCase {
+        const char* name;
+        std::vector<Moment> moments;
+    };
+    // From 1000x594, made 1268x959: the height changed more and stays, the width follows.
+    const Size settles_to{1615, 959};
+    const Size maximised{1920, 1050};
+    const std::vector<TimingCase> cases = {
+        {"maximised 50 ms after the resize",
+         {{0, {1268, 959}, Sizing::Free}, {50, maximised, Sizing::Managed}}},
+        {"maximised after the correction was asked, before it landed",
+         {{0, {1268, 959}, Sizing::Free}, {400, maximised, Sizing::Managed}}},
+        {"maximised after the correction landed, before it settled",
+         {{0, {1268, 959}, Sizing::Free},
+          {330, settles_to, Sizing::Free},
+          {400, maximised, Sizing::Managed}}},
+        {"maximised long after",
+         {{0, {1268, 959}, Sizing::Free}, {1000, maximised, Sizing::Managed}}},
+        {"maximised while the state came after the size",
+         {{0, {1268, 959}, Sizing::Free},
+          {50, {1268, 959}, Sizing::Managed},
+          {60, maximised, Sizing::Managed}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShape shape({1000, 594});
+        std::optional<Size> asked;
+        int time_ms = 0;
+        const auto run_until = [&](int until_ms) {
+            for (; time_ms <= until_ms; time_ms += 10) {
+                if (auto wanted = shape.correction(at_ms(time_ms))) {
+                    asked = wanted;
+                }
+            }
+        };
+        for (const Moment& m : c.moments) {
+            run_until(m.at_ms - 10);
+            shape.on_resized(m.size, at_ms(m.at_ms), m.sizing);
+            time_ms = m.at_ms;
+        }
+        run_until(time_ms + 1000);
+        asked.reset();
+        // Restored, at the size the manager kept from before it maximised.
+        shape.on_resized({1268, 959}, at_ms(time_ms), Sizing::Free);
+        run_until(time_ms + 1000);
+        EXPECT_EQ(asked, settles_to);
+    }
+}
+
+// Growing a side would take the window past the desktop's usable area, from where it is: the
+// side that grew less is kept instead, and the window shrinks to the picture's shape.
+TEST(WindowShape, ShrinksRatherThanGrowsPastItsRoom) {
+    struct RoomCase {
+        const char* name;
+        std::optional<Size> room;
+        Size from;
+        Size resized;
+        std::optional<Size> wanted;
+    };
+    const std::vector<RoomCase> cases = {
+        {"room enough: the height stays, the width grows",
+         Size{1900, 1000},
+         {1000, 594},
+         {1268, 959},
+         Size{1615, 959}},
+        {"too narrow for that: the width stays, the height shrinks",
+         Size{1268, 1000},
+         {1000, 594},
+         {1268, 959},
+         Size{1268, 752}},
+        {"too low to grow the height: the width shrinks",
+         Size{1900, 550},
+         {640, 380},
+         {1000, 450},
+         Size{757, 450}},
+        {"already past its room: the smaller of the two",
+         Size{800, 500},
+         {640, 380},
+         {1000, 900},
+         Size{1000, 593}},
+        {"no room known: as before", std::nullopt, {1000, 594}, {1268, 959}, Size{1615, 959}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShape shape(c.from);
+        shape.set_room(c.room);
+        shape.on_resized(c.resized, at_ms(0));
+        EXPECT_EQ(shape.correction(at_ms(300)), c.wanted);
+    }
+}
+
+// A size that a compositor chose on its own is kept as it is, and the next drag is measured
+// from it; a size to go back to is forgotten, since the compositor has decided anew.
+TEST(WindowShape, KeepsAGivenSizeAndMeasuresTheNextDragFromIt) {
+    using core::Sizing;
+    WindowShape shape({640, 380});
+    shape.on_resized({1000, 380}, at_ms(0), Sizing::Given);
+    EXPECT_EQ(shape.settles_at(), std::nullopt);
+    EXPECT_EQ(shape.correction(at_ms(1000)), std::nullopt);
+    shape.on_resized({1000, 480}, at_ms(1000));
+    EXPECT_EQ(shape.correction(at_ms(1300)), (Size{808, 480}));
+
+    WindowShape managed({640, 380});
+    managed.on_resized({1280, 1000}, at_ms(0), Sizing::Managed);
+    managed.on_resized({900, 500}, at_ms(100), Sizing::Given);
+    EXPECT_EQ(managed.correction(at_ms(1000)), std::nullopt);
+}
+
 // Without remembering its own correction, the truncated size would be corrected again and
 // again, shrinking the window a pixel at a time.
 TEST(WindowShape, DoesNotFightItsOwnTruncation) {
