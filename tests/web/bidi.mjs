@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { sleep } from './devtools.mjs';
+import { sleep, withinLimit } from './devtools.mjs';
 import { keyValue } from './webdriver_keys.mjs';
 import { WebSocket } from './websocket.mjs';
 
@@ -59,11 +59,11 @@ export async function launchFirefox(executable = process.env.OSC_FIREFOX || 'fir
 }
 
 function connect(url) {
-  return new Promise((resolve, reject) => {
+  return withinLimit(new Promise((resolve, reject) => {
     const socket = new WebSocket(url);
     socket.onopen = () => resolve(socket);
     socket.onerror = () => reject(new Error(`cannot connect to ${url}`));
-  });
+  }), `Firefox, the connection to ${url}`);
 }
 
 class Firefox {
@@ -107,10 +107,10 @@ class Firefox {
 
   send(method, params) {
     const id = this.nextId++;
-    return new Promise((resolve, reject) => {
+    return withinLimit(new Promise((resolve, reject) => {
       this.pending.set(id, { method, resolve, reject });
       this.socket.send(JSON.stringify({ id, method, params }));
-    });
+    }), `Firefox, ${method}`).finally(() => this.pending.delete(id));
   }
 
   async navigate(url) {

@@ -44,6 +44,21 @@ export function canvasRgb(read) {
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How long a browser may take to answer one command of its driver. No command of the checks
+// takes more than seconds; a browser that has not answered by then never will, and the check
+// fails saying what it waited for instead of holding up the run.
+export const answerLimitMs = 120000;
+
+// `promise`, or a failure naming `what` once `limitMs` have passed without it settling.
+export function withinLimit(promise, what, limitMs = answerLimitMs) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer within ${limitMs / 1000} s`)),
+                       limitMs);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // Starts the browser with a profile of its own in a fresh temporary folder.
 export async function launchChromium(executable = process.env.OSC_CHROMIUM || 'chromium') {
   const profile = mkdtempSync(join(tmpdir(), 'osc-chromium-'));
@@ -132,10 +147,10 @@ class Browser {
     if (sessionId) {
       message.sessionId = sessionId;
     }
-    return new Promise((resolve, reject) => {
+    return withinLimit(new Promise((resolve, reject) => {
       this.pending.set(id, { method, resolve, reject });
       this.child.stdio[3].write(JSON.stringify(message) + '\0');
-    });
+    }), `Chromium, ${method}`).finally(() => this.pending.delete(id));
   }
 
   async newPage() {
@@ -250,8 +265,7 @@ class Page {
       stop();
       throw new Error(`cannot load ${url}: ${reply.errorText}`);
     }
-    await loaded;
-    stop();
+    await withinLimit(loaded, `Chromium, the load of ${url}`).finally(stop);
   }
 
   async setViewport(width, height, deviceScaleFactor = 1) {

@@ -6,7 +6,7 @@
 //   node message_tests.mjs PAGE_DIR
 
 import { resolve } from 'node:path';
-import { launchChromium, sleep } from './devtools.mjs';
+import { launchChromium, sleep, withinLimit } from './devtools.mjs';
 import { serve } from './serve.mjs';
 
 const [pageDir] = process.argv.slice(2);
@@ -100,7 +100,7 @@ const checks = [
     await page.send('Page.navigate', { url });
     await says(page, 'while the program loads', (l) => l.loading === 'Program se učitava…' &&
                                                          l.picture === 'hidden' && !l.problem);
-    await loaded;
+    await withinLimit(loaded, 'the load over a slow network');
     await says(page, 'once the program runs', (l) => !l.loading && !l.problem &&
                                                        l.picture === 'visible');
   }],

@@ -5,7 +5,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { sleep } from './devtools.mjs';
+import { sleep, withinLimit } from './devtools.mjs';
 import { keyValue } from './webdriver_keys.mjs';
 
 const miniBrowsers = [
@@ -81,12 +81,14 @@ class WebKit {
   }
 
   async request(method, path, body = undefined) {
-    const response = await fetch(this.base + path, {
-      method,
-      headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const reply = await response.json();
+    const { response, reply } = await withinLimit((async () => {
+      const response = await fetch(this.base + path, {
+        method,
+        headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      return { response, reply: await response.json() };
+    })(), `WebKit, ${method} ${path}`);
     if (!response.ok) {
       throw new Error(`${method} ${path}: ${reply.value?.error}: ${reply.value?.message}`);
     }
