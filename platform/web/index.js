@@ -402,6 +402,21 @@
       for (var i = 0; i < recordButtons.length; ++i) {
         recordButtons[i].hidden = !canRecord();
       }
+      fit();
+    }
+
+    // The corner's tools stand in the black to the right of the picture, never over it: where
+    // the page leaves too little there (a frame of the picture's own size, say), they keep out
+    // of sight, and the picture keeps every pixel.
+    function fit() {
+      var bar = element('tools');
+      if (bar.hidden) {
+        return;
+      }
+      var picture = element('picture');
+      var right = picture.getBoundingClientRect().right;
+      var room = document.documentElement.clientWidth - right;
+      bar.classList.toggle('no-room', room < bar.offsetWidth + 8);
     }
 
     function listen() {
@@ -429,6 +444,9 @@
       element('tools').addEventListener('mousedown', function(event) {
         event.preventDefault();
       });
+      // The program places the picture through its style, whenever the page changes size.
+      new MutationObserver(fit).observe(element('picture'),
+                                        {attributes: true, attributeFilter: ['style']});
     }
 
     return {

@@ -204,6 +204,18 @@ const checks = [
         fail(`at ${c.viewport.join('x')} (ratio last) the picture is at ` +
              `${JSON.stringify(placed)}, not at ${c.rect}, ${c.rendering}`);
       }
+      // The picture's tools never lie over it: beside it, or out of sight where the page
+      // leaves them no room.
+      const tools = await page.evaluate(`(() => {
+        const bar = document.getElementById('tools');
+        const r = bar.getBoundingClientRect();
+        return { seen: !bar.hidden && getComputedStyle(bar).visibility === 'visible',
+                 left: r.left, bottom: r.bottom };
+      })()`);
+      if (tools.seen && tools.left < c.rect[0] + c.rect[2] && tools.bottom > c.rect[1]) {
+        fail(`at ${c.viewport.join('x')} (ratio last) the tools lie over the picture: ` +
+             `${JSON.stringify(tools)}`);
+      }
     }
     await page.setViewport(800, 600);
   }],
