@@ -113,8 +113,26 @@ class Firefox {
     }), `Firefox, ${method}`).finally(() => this.pending.delete(id));
   }
 
-  async navigate(url) {
-    await this.send('browsingContext.navigate', { context: this.context, url, wait: 'complete' });
+  // Goes to `url` and waits until its document has loaded. The navigation's own answer comes
+  // at once; the load is looked for in the page, since a Firefox in a fresh root once never
+  // answered a navigation that waited for it, and a look says where the browser stands.
+  async navigate(url, limitMs = 60000) {
+    await this.send('browsingContext.navigate', { context: this.context, url, wait: 'none' });
+    const until = Date.now() + limitMs;
+    let now;
+    for (;;) {
+      // Between two documents there is none to ask, and the question fails.
+      now = await this.evaluate('[location.href, document.readyState]')
+        .catch((error) => error.message);
+      if (now[0] === url && now[1] === 'complete') {
+        return;
+      }
+      if (Date.now() > until) {
+        throw new Error(`Firefox did not load ${url} within ${limitMs / 1000} s: it is at ` +
+                        `${JSON.stringify(now)}`);
+      }
+      await sleep(50);
+    }
   }
 
   // The value of `expression` in the page, awaited, as JSON.
