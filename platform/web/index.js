@@ -37,8 +37,26 @@
     stopped: 'Program je prekinut zbog greške. Ponovo učitajte stranicu.',
   };
 
-  // The program's script, beside this one; at once, so that it loads while the page does.
-  if (canRun && typeof oscilloscopeProgram !== 'function') {
+  // The page's parts are there, and may show: the line saying that the program loads among
+  // them, while its script still loads.
+  document.addEventListener('DOMContentLoaded', function() {
+    makeFresh();
+    loadProgram();
+    keys.listen();
+    tools.listen();
+    documentParsed = true;
+    start();
+  });
+
+  // The program's script, beside this one, once the document is parsed: a saved copy's own
+  // element of it has run by then and defined the program, and a second load of the same file
+  // while the first still ran once left a Firefox with a load event that never came. The page's
+  // file is small, so its parsing delays the script by nothing a user could see.
+  function loadProgram() {
+    if (!canRun || typeof oscilloscopeProgram === 'function') {
+      programArrived = true;
+      return;
+    }
     programScript = document.createElement('script');
     programScript.src = new URL('oscilloscope.js', own && own.src ? own.src : location.href).href;
     programScript.onload = programScript.onerror = function() {
@@ -46,18 +64,7 @@
       start();
     };
     document.head.appendChild(programScript);
-  } else {
-    programArrived = true;
   }
-  // The page's parts are there, and may show: the line saying that the program loads among
-  // them, while its script still loads.
-  document.addEventListener('DOMContentLoaded', function() {
-    makeFresh();
-    keys.listen();
-    tools.listen();
-    documentParsed = true;
-    start();
-  });
 
   function element(id) {
     return document.getElementById(id);
