@@ -1,9 +1,35 @@
 #include "core/present/presenter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace core {
+
+namespace {
+
+// Rates outside these are no display's: a window system that tells one does not know.
+constexpr double lowest_refresh_hz = 20;
+constexpr double highest_refresh_hz = 1000;
+
+bool believable(double refresh_hz) {
+    return std::isfinite(refresh_hz) && refresh_hz >= lowest_refresh_hz &&
+           refresh_hz <= highest_refresh_hz;
+}
+
+Presenter::Duration seconds(double s) {
+    return std::chrono::duration_cast<Presenter::Duration>(std::chrono::duration<double>(s));
+}
+
+}  // namespace
+
+Presenter::Duration Presenter::frame_interval_for(double refresh_hz) {
+    if (!believable(refresh_hz)) {
+        return default_frame_interval;
+    }
+    const double periods = std::max(1.0, std::ceil(refresh_hz / most_frames_per_second));
+    return seconds(periods / refresh_hz);
+}
 
 Presenter::Presenter(const Screen& screen, Clock clock)
     : screen_(screen), clock_(std::move(clock)) {}
@@ -21,6 +47,11 @@ void Presenter::refresh() { needs_present_ = true; }
 void Presenter::set_own_scale(int own_scale) {
     own_scale_ = own_scale;
     needs_present_ = true;
+}
+
+void Presenter::set_refresh_rate(double refresh_hz) {
+    interval_ = frame_interval_for(refresh_hz);
+    half_period_ = believable(refresh_hz) ? seconds(0.5 / refresh_hz) : default_frame_interval / 4;
 }
 
 Presenter::Outcome Presenter::present() {
@@ -50,25 +81,44 @@ Presenter::Outcome Presenter::present() {
 }
 
 std::optional<std::chrono::milliseconds> Presenter::turn() {
+    return turn_at(clock_(), Duration::zero(), false);
+}
+
+std::optional<std::chrono::milliseconds> Presenter::turn_at_frame(
+    std::chrono::steady_clock::time_point frame) {
+    return turn_at(frame, half_period_, true);
+}
+
+std::optional<std::chrono::milliseconds> Presenter::turn_at(
+    std::chrono::steady_clock::time_point now, Duration early, bool on_frame) {
     using std::chrono::milliseconds;
-    constexpr milliseconds interval{frame_interval_ms};
-    const auto now = clock_();
-    if (now >= next_frame_) {
-        at_rest_ = target_ != nullptr && present() == Outcome::NothingNew;
-        next_frame_ += interval;
-        if (next_frame_ < now) {
-            next_frame_ = now + interval;
+    // Nothing to show yet; the window's arrival turns again.
+    if (target_ == nullptr) {
+        return std::nullopt;
+    }
+    if (now + early >= next_frame_) {
+        const bool rested = at_rest_;
+        at_rest_ = present() == Outcome::NothingNew;
+        // A slot that found nothing new stays where it is, already come: the next change is
+        // shown at once instead of waiting for a slot that no frame used. A failed upload
+        // spends it, so that a texture that keeps refusing is asked once a slot.
+        if (!at_rest_) {
+            // The next slot is counted from this one, so that the frames keep their pace when
+            // the loop turns a little late; on the display's frames from the frame that took
+            // it, since that is when the display shows it; and after a rest, or a turn later
+            // than a whole interval, from now.
+            const bool from_now = rested || on_frame || next_frame_ + interval_ <= now;
+            next_frame_ = (from_now ? now : next_frame_) + interval_;
         }
     }
-    // At rest, the presenter sleeps until the next change or a window event wakes it, and then
-    // shows a frame at once, or at its slot when the last one was recent. While the picture
-    // moves it keeps to its slots, woken by nothing else.
+    // At rest, the presenter sleeps until the next change or a window event wakes it. While the
+    // picture moves it keeps to its slots, woken by nothing else.
     if (at_rest_ && !needs_present_ && screen_.arm_wake(shown_changes_)) {
         return std::nullopt;
     }
     // Rounded up: a wait cut short by a fraction of a millisecond wakes once more, only to find
     // the slot still ahead and wait again for the rest.
-    const auto wait = std::chrono::ceil<milliseconds>(next_frame_ - clock_());
+    const auto wait = std::chrono::ceil<milliseconds>(next_frame_ - now);
     return std::max(wait, milliseconds{1});
 }
 
