@@ -192,6 +192,7 @@ std::optional<std::string> SdlWindow::create_window() {
     opening_ = size;
     fit_to_desktop();
     presenter().set_target(*frame_target_, frame_target_->layout());
+    follow_refresh_rate();
     window_opened();
     return std::nullopt;
 }
@@ -322,6 +323,15 @@ void SdlWindow::correct_shape(std::chrono::steady_clock::time_point now) {
     }
 }
 
+void SdlWindow::follow_refresh_rate() {
+    // The desktop's mode, not the one SDL would switch to for a full screen of its own; a rate
+    // of 0 (an X server without one, such as Xvfb) leaves the presenter to its own pace.
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    presenter().set_refresh_rate(known ? mode.refresh_rate : 0);
+}
+
 core::Size SdlWindow::current_size() const {
     core::Size size;
     SDL_GetWindowSize(window_, &size.width, &size.height);
@@ -365,6 +375,9 @@ void SdlWindow::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     keys_->on_focus_lost();
                     break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    follow_refresh_rate();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
                     break;
@@ -383,6 +396,12 @@ void SdlWindow::handle(const SDL_Event& event) {
             break;
         case SDL_TEXTINPUT:
             keys_->on_text(event.text.text);
+            break;
+        case SDL_DISPLAYEVENT:
+            // A display came or went: the window may be on another one now.
+            if (window_ != nullptr) {
+                follow_refresh_rate();
+            }
             break;
         case SDL_SYSWMEVENT:
             if (watched_.is_destroyed(event)) {

@@ -51,6 +51,8 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     // Tells the shape correction the window's size and whether the window manager holds it.
     void follow_size(core::Size reported);
     core::Size current_size() const;
+    // Tells the presenter the refresh rate of the display the window is on.
+    void follow_refresh_rate();
     // Asks for the shape's correction once a resize has settled.
     void correct_shape(std::chrono::steady_clock::time_point now);
     void toggle_full_screen();
