@@ -113,8 +113,15 @@ std::optional<std::chrono::milliseconds> Presenter::turn_at(
     }
     // At rest, the presenter sleeps until the next change or a window event wakes it. While the
     // picture moves it keeps to its slots, woken by nothing else.
-    if (at_rest_ && !needs_present_ && screen_.arm_wake(shown_changes_)) {
-        return std::nullopt;
+    if (at_rest_ && !needs_present_) {
+        if (screen_.arm_wake(shown_changes_)) {
+            return std::nullopt;
+        }
+        // With nothing to wake it, it looks again a slot later; a change that came meanwhile
+        // is shown at the next turn.
+        if (!screen_.can_wake() && next_frame_ <= now) {
+            next_frame_ = now + interval_;
+        }
     }
     // Rounded up: a wait cut short by a fraction of a millisecond wakes once more, only to find
     // the slot still ahead and wait again for the rest.

@@ -136,6 +136,26 @@ TEST(Presenter, ShowsAChangeAtOnceAtRestAndWithinASlotWhileThePictureMoves) {
     }
 }
 
+// A window system that gives no event to wake the presenter with: it looks for changes once a
+// slot, and shows one at the next slot after it came.
+TEST(Presenter, WithNothingToWakeItLooksOnceASlot) {
+    core::Screen screen;
+    auto now = std::chrono::steady_clock::time_point{};
+    Presenter presenter(screen, [&now] { return now; });
+    MemoryTarget target;
+    presenter.set_target(target, bgra);
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(34)) << "the first frame";
+    now += VirtualWindow::ms(34);
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(34)) << "nothing new: a slot later";
+    EXPECT_EQ(target.shows, 1);
+    now += VirtualWindow::ms(10);
+    screen.modify([](Picture& p) { return core::draw_line(p, {1, 1}, {2, 2}, 5); });
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(24)) << "not before the slot";
+    now += VirtualWindow::ms(24);
+    presenter.turn();
+    EXPECT_EQ(target.shows, 2);
+}
+
 // A texture that refuses its pixels must not leave a change unshown: the presenter does not
 // rest, and the next slot shows the picture although nothing changed since; nor may it ask
 // for the texture at every turn meanwhile.
