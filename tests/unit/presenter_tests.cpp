@@ -225,7 +225,8 @@ TEST(Presenter, FramesAreAWholeNumberOfRefreshesApart) {
     }
     // Every rate a display may have: whole refreshes, at most 34 a second, and none fewer would
     // do.
-    for (double hz = 20; hz <= 1000; hz += 0.25) {
+    for (int quarters = 80; quarters <= 4000; ++quarters) {
+        const double hz = quarters / 4.0;
         SCOPED_TRACE(hz);
         const std::chrono::duration<double> interval = Presenter::frame_interval_for(hz);
         const double refreshes = interval.count() * hz;
