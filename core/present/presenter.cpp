@@ -8,6 +8,11 @@ namespace core {
 
 namespace {
 
+// The window loop waits whole milliseconds: rounded to the nearest, a turn comes within half a
+// millisecond of its slot, and one that comes that little early takes the slot rather than
+// waking once more for the rest.
+constexpr auto wait_tolerance = std::chrono::microseconds(500);
+
 // Rates outside these are no display's: a window system that tells one does not know.
 constexpr double lowest_refresh_hz = 20;
 constexpr double highest_refresh_hz = 1000;
@@ -81,7 +86,7 @@ Presenter::Outcome Presenter::present() {
 }
 
 std::optional<std::chrono::milliseconds> Presenter::turn() {
-    return turn_at(clock_(), Duration::zero(), false);
+    return turn_at(clock_(), wait_tolerance, false);
 }
 
 std::optional<std::chrono::milliseconds> Presenter::turn_at_frame(
@@ -123,9 +128,7 @@ std::optional<std::chrono::milliseconds> Presenter::turn_at(
             next_frame_ = now + interval_;
         }
     }
-    // Rounded up: a wait cut short by a fraction of a millisecond wakes once more, only to find
-    // the slot still ahead and wait again for the rest.
-    const auto wait = std::chrono::ceil<milliseconds>(next_frame_ - now);
+    const auto wait = std::chrono::round<milliseconds>(next_frame_ - now);
     return std::max(wait, milliseconds{1});
 }
 

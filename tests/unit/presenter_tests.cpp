@@ -90,21 +90,23 @@ TEST(Presenter, ShowsAChangeAtOnceAtRestAndWithinASlotWhileThePictureMoves) {
         bool woken = false;
     };
     using A = Action;
-    // Frames 1/30 s apart: slots at 10, 43.3, 76.7 ms, then from the frame after each rest.
+    // Frames 1/30 s apart: slots at 10, 43.3, 76.7 ms, then from the frame after each rest. The
+    // waits are rounded to whole milliseconds, and a turn within half of one takes its slot.
     const std::vector<Step> steps = {
         {"without a window there is nothing to wait for", 0, A::Nothing, false, false, {}},
-        {"the window comes: its first frame at once", 10, A::Attach, true, true, 34},
-        {"a change between slots waits for the slot", 20, A::Draw, false, false, 24},
-        {"and is shown there", 44, A::Nothing, true, true, 33},
+        {"the window comes: its first frame at once", 10, A::Attach, true, true, 33},
+        {"a change between slots waits for the slot", 20, A::Draw, false, false, 23},
+        {"and is shown there, a third of a millisecond early", 43, A::Nothing, true, true, 34},
         {"a slot with nothing new: at rest, no timeout", 77, A::Nothing, false, false, {}},
         {"a key's turn before its echo: nothing new, no slot spent", 200, A::Nothing, false, false,
          std::nullopt},
-        {"the echo wakes it and is shown at once", 201, A::Draw, true, true, 34, true},
-        {"drawing goes on: no wake, the next slot", 210, A::Draw, false, false, 25},
+        {"the echo wakes it and is shown at once", 201, A::Draw, true, true, 33, true},
+        {"drawing goes on: no wake, the next slot", 210, A::Draw, false, false, 24},
+        {"not yet two thirds of a millisecond before it", 233, A::Nothing, false, false, 1},
         {"shown at that slot", 235, A::Nothing, true, true, 33},
         {"at rest again", 268, A::Nothing, false, false, {}},
         {"a window that needs the frame again shows it at once, without converting it again", 300,
-         A::Refresh, true, false, 34},
+         A::Refresh, true, false, 33},
         {"the slot after it finds nothing new", 334, A::Nothing, false, false, {}},
     };
     VirtualWindow window;
@@ -144,14 +146,14 @@ TEST(Presenter, WithNothingToWakeItLooksOnceASlot) {
     Presenter presenter(screen, [&now] { return now; });
     MemoryTarget target;
     presenter.set_target(target, bgra);
-    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(34)) << "the first frame";
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(33)) << "the first frame";
     now += VirtualWindow::ms(34);
-    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(34)) << "nothing new: a slot later";
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(33)) << "nothing new: a slot later";
     EXPECT_EQ(target.shows, 1);
     now += VirtualWindow::ms(10);
     screen.modify([](Picture& p) { return core::draw_line(p, {1, 1}, {2, 2}, 5); });
-    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(24)) << "not before the slot";
-    now += VirtualWindow::ms(24);
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(23)) << "not before the slot";
+    now += VirtualWindow::ms(23);
     presenter.turn();
     EXPECT_EQ(target.shows, 2);
 }
