@@ -128,7 +128,9 @@ std::optional<std::chrono::milliseconds> Presenter::turn_at(
             next_frame_ = now + interval_;
         }
     }
-    const auto wait = std::chrono::round<milliseconds>(next_frame_ - now);
+    // From the time after the frame: counted from before it, the wait would end late by what
+    // the frame took to convert and show.
+    const auto wait = std::chrono::round<milliseconds>(next_frame_ - clock_());
     return std::max(wait, milliseconds{1});
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -36,6 +37,9 @@ class MemoryTarget final : public core::FrameTarget {
         ++shows;
         last_area = area;
         last_scaling = scaling;
+        if (on_show) {
+            on_show();
+        }
     }
 
     std::uint32_t pixel(int x, int y) const {
@@ -49,6 +53,7 @@ class MemoryTarget final : public core::FrameTarget {
     int shows = 0;
     Rect last_area;
     Scaling last_scaling = Scaling::Linear;
+    std::function<void()> on_show;
     std::vector<std::uint32_t> texture =
         std::vector<std::uint32_t>(std::size_t{pitch} * core::picture_height);
 };
@@ -241,36 +246,35 @@ TEST(Presenter, FramesAreAWholeNumberOfRefreshesApart) {
 }
 
 // While the picture changes without pause, the window loop waits as long as each turn says
-// and the frames keep to their slots: each a whole number of refreshes after the one before,
-// within the millisecond the waits are rounded to, and none lost over time.
+// and the frames keep to their slots: each within half a millisecond (the waits are whole
+// milliseconds) of a whole number of refreshes after the first, also when showing a frame
+// takes time and the loop turns a little late, and none lost over time.
 TEST(Presenter, KeepsThePaceOfTheDisplayWhileThePictureMoves) {
     for (const double hz : {60.0, 120.0, 144.0, 0.0}) {
         SCOPED_TRACE(hz);
         VirtualWindow window;
         window.presenter.set_refresh_rate(hz);
         window.presenter.set_target(window.target, bgra);
-        const std::chrono::duration<double, std::milli> interval =
-            Presenter::frame_interval_for(hz);
+        const auto interval = Presenter::frame_interval_for(hz);
         std::vector<std::chrono::steady_clock::time_point> shown;
+        // Showing a frame takes 0.7 ms.
+        window.target.on_show = [&window, &shown] {
+            shown.push_back(window.now);
+            window.now += std::chrono::microseconds(700);
+        };
         for (int turn = 0; turn < 2000; ++turn) {
             window.draw(turn % 640, static_cast<std::uint8_t>(1 + turn % 15));
-            const int shows = window.target.shows;
             const auto wait = window.presenter.turn();
             ASSERT_TRUE(wait) << "never at rest while the picture moves";
-            if (window.target.shows > shows) {
-                shown.push_back(window.now);
-            }
             // The loop turns a little later than it was told, as a busy one does.
             window.now += *wait + std::chrono::microseconds(50 * (turn % 3));
         }
         ASSERT_GT(shown.size(), 300u);
         for (std::size_t i = 1; i < shown.size(); ++i) {
-            const std::chrono::duration<double, std::milli> apart = shown[i] - shown[i - 1];
-            ASSERT_NEAR(apart.count(), interval.count(), 1.2) << "frame " << i;
+            const std::chrono::duration<double, std::milli> off =
+                shown[i] - (shown.front() + static_cast<int>(i) * interval);
+            ASSERT_LE(std::abs(off.count()), 0.6) << "frame " << i;
         }
-        const std::chrono::duration<double, std::milli> span = shown.back() - shown.front();
-        EXPECT_NEAR(span.count() / static_cast<double>(shown.size() - 1), interval.count(), 0.01)
-            << "the frames keep the display's pace";
     }
 }
 
