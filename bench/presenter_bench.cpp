@@ -92,7 +92,7 @@ void BM_PresentChangedFrame(benchmark::State& bench) {
     presenter.set_target(target, {});
     for (auto _ : bench) {
         screen.modify(touch);
-        now += std::chrono::milliseconds(core::Presenter::frame_interval_ms);
+        now += presenter.frame_interval();
         benchmark::DoNotOptimize(presenter.turn());
     }
     benchmark::ClobberMemory();

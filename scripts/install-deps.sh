@@ -21,7 +21,7 @@ package_packages=("${run_packages[@]}" dpkg-dev file)
 # python3 reads ctest's reports, and with Pillow the pictures and recordings the program saves;
 # debootstrap makes the fresh root of the fresh-root stage.
 test_packages=("${package_packages[@]}" libgtest-dev libbenchmark-dev libsdl2-gfx-dev
-    xvfb libxtst-dev clang libclang-rt-14-dev clang-format clang-tidy python3
+    xvfb libxtst-dev libxdamage-dev clang libclang-rt-14-dev clang-format clang-tidy python3
     xdotool x11-apps openbox x11-xkb-utils xkb-data desktop-file-utils appstream
     locales chromium firefox-esr webkit2gtk-driver emscripten lintian debootstrap python3-pil
     # The browser drivers' WebSocket client, where node has none of its own.

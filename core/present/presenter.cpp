@@ -1,9 +1,40 @@
 #include "core/present/presenter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace core {
+
+namespace {
+
+// The window loop waits whole milliseconds: rounded to the nearest, a turn comes within half a
+// millisecond of its slot, and one that comes that little early takes the slot rather than
+// waking once more for the rest.
+constexpr auto wait_tolerance = std::chrono::microseconds(500);
+
+// Rates outside these are no display's: a window system that tells one does not know.
+constexpr double lowest_refresh_hz = 20;
+constexpr double highest_refresh_hz = 1000;
+
+bool believable(double refresh_hz) {
+    return std::isfinite(refresh_hz) && refresh_hz >= lowest_refresh_hz &&
+           refresh_hz <= highest_refresh_hz;
+}
+
+Presenter::Duration seconds(double s) {
+    return std::chrono::duration_cast<Presenter::Duration>(std::chrono::duration<double>(s));
+}
+
+}  // namespace
+
+Presenter::Duration Presenter::frame_interval_for(double refresh_hz) {
+    if (!believable(refresh_hz)) {
+        return default_frame_interval;
+    }
+    const double periods = std::max(1.0, std::ceil(refresh_hz / most_frames_per_second));
+    return seconds(periods / refresh_hz);
+}
 
 Presenter::Presenter(const Screen& screen, Clock clock)
     : screen_(screen), clock_(std::move(clock)) {}
@@ -26,6 +57,11 @@ void Presenter::set_own_scale(int own_scale) {
 void Presenter::set_desktop_scale(int desktop_scale) {
     desktop_scale_ = desktop_scale;
     needs_present_ = true;
+}
+
+void Presenter::set_refresh_rate(double refresh_hz) {
+    interval_ = frame_interval_for(refresh_hz);
+    half_period_ = believable(refresh_hz) ? seconds(0.5 / refresh_hz) : default_frame_interval / 4;
 }
 
 Presenter::Outcome Presenter::present() {
@@ -55,25 +91,51 @@ Presenter::Outcome Presenter::present() {
 }
 
 std::optional<std::chrono::milliseconds> Presenter::turn() {
+    return turn_at(clock_(), wait_tolerance, false);
+}
+
+std::optional<std::chrono::milliseconds> Presenter::turn_at_frame(
+    std::chrono::steady_clock::time_point frame) {
+    return turn_at(frame, half_period_, true);
+}
+
+std::optional<std::chrono::milliseconds> Presenter::turn_at(
+    std::chrono::steady_clock::time_point now, Duration early, bool on_frame) {
     using std::chrono::milliseconds;
-    constexpr milliseconds interval{frame_interval_ms};
-    const auto now = clock_();
-    if (now >= next_frame_) {
-        at_rest_ = target_ != nullptr && present() == Outcome::NothingNew;
-        next_frame_ += interval;
-        if (next_frame_ < now) {
-            next_frame_ = now + interval;
-        }
-    }
-    // At rest, the presenter sleeps until the next change or a window event wakes it, and then
-    // shows a frame at once, or at its slot when the last one was recent. While the picture
-    // moves it keeps to its slots, woken by nothing else.
-    if (at_rest_ && !needs_present_ && screen_.arm_wake(shown_changes_)) {
+    // Nothing to show yet; the window's arrival turns again.
+    if (target_ == nullptr) {
         return std::nullopt;
     }
-    // Rounded up: a wait cut short by a fraction of a millisecond wakes once more, only to find
-    // the slot still ahead and wait again for the rest.
-    const auto wait = std::chrono::ceil<milliseconds>(next_frame_ - clock_());
+    if (now + early >= next_frame_) {
+        const bool rested = at_rest_;
+        at_rest_ = present() == Outcome::NothingNew;
+        // A slot that found nothing new stays where it is, already come: the next change is
+        // shown at once instead of waiting for a slot that no frame used. A failed upload
+        // spends it, so that a texture that keeps refusing is asked once a slot.
+        if (!at_rest_) {
+            // The next slot is counted from this one, so that the frames keep their pace when
+            // the loop turns a little late; on the display's frames from the frame that took
+            // it, since that is when the display shows it; and after a rest, or a turn later
+            // than a whole interval, from now.
+            const bool from_now = rested || on_frame || next_frame_ + interval_ <= now;
+            next_frame_ = (from_now ? now : next_frame_) + interval_;
+        }
+    }
+    // At rest, the presenter sleeps until the next change or a window event wakes it. While the
+    // picture moves it keeps to its slots, woken by nothing else.
+    if (at_rest_ && !needs_present_) {
+        if (screen_.arm_wake(shown_changes_)) {
+            return std::nullopt;
+        }
+        // With nothing to wake it, it looks again a slot later; a change that came meanwhile
+        // is shown at the next turn.
+        if (!screen_.can_wake() && next_frame_ <= now) {
+            next_frame_ = now + interval_;
+        }
+    }
+    // From the time after the frame: counted from before it, the wait would end late by what
+    // the frame took to convert and show.
+    const auto wait = std::chrono::round<milliseconds>(next_frame_ - clock_());
     return std::max(wait, milliseconds{1});
 }
 

@@ -56,6 +56,8 @@ class Screen {
 
     // Set before any other thread draws; called by changes after `arm_wake`.
     void set_waker(std::function<void()> waker) { waker_ = std::move(waker); }
+    // Whether a change can wake the presenter at all.
+    bool can_wake() const { return waker_ != nullptr; }
 
   private:
     mutable std::mutex mutex_;

@@ -138,11 +138,14 @@ void Runtime::print_now(Picture& picture, std::string_view text, LineEnd line_en
     }
 }
 
+void Runtime::invert_cursor_in(Picture& picture) const {
+    invert_cell(picture, grid_.row(), grid_.column(), static_cast<std::uint8_t>(foreground_));
+}
+
 void Runtime::invert_cursor() {
-    const auto mask = static_cast<std::uint8_t>(foreground_);
     screen_.modify([&](Picture& picture) {
-        invert_cell(picture, grid_.row(), grid_.column(), mask);
-        return mask != 0;
+        invert_cursor_in(picture);
+        return foreground_ != 0;
     });
 }
 
@@ -151,7 +154,9 @@ EntryValue Runtime::input_value(EntryKind kind) {
     using Pixels = decltype(Picture::pixels);
 
     // What the entry sees of the picture: printing at the cursor, and going back to the
-    // picture and cursor as they were when the entry began.
+    // picture and cursor as they were when the entry began. It draws only into the picture
+    // that a key's change of the screen holds (`drawing`), so that a frame shows each key
+    // handled whole or not at all: the cursor, the character and the cursor again.
     class Display final : public EntryDisplay {
       public:
         explicit Display(Runtime& runtime) : runtime_(runtime), start_(runtime.grid_) {
@@ -162,28 +167,64 @@ EntryValue Runtime::input_value(EntryKind kind) {
             });
         }
         void print(char character) override {
-            runtime_.print_text(std::string_view(&character, 1), LineEnd::No);
+            PrintJob job{std::string_view(&character, 1), LineEnd::No};
+            // The entry never types code 7, which would stop the printing for a pause.
+            runtime_.grid_.print(*picture_, job, static_cast<std::uint8_t>(runtime_.foreground_));
+            changed_ |= job.changed;
         }
         void redraw(std::string_view text) override {
             // Printed a character at a time, exactly as it was typed, so that it wraps at
-            // column 80 as it did then. Done under one lock: no frame shows the bare copy.
-            runtime_.screen_.modify([&](Picture& picture) {
-                picture.pixels = *copy_;
-                picture.text = text_copy_;
-                runtime_.grid_ = start_;
-                for (std::size_t i = 0; i < text.size(); ++i) {
-                    runtime_.print_now(picture, text.substr(i, 1), LineEnd::No);
-                }
-                return true;
-            });
+            // column 80 as it did then.
+            picture_->pixels = *copy_;
+            picture_->text = text_copy_;
+            runtime_.grid_ = start_;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                runtime_.print_now(*picture_, text.substr(i, 1), LineEnd::No);
+            }
+            changed_ = true;
         }
-        void pause() override { runtime_.platform_.sleep_ms(bell_pause_ms); }
+        // The pause of code 7 waits for the change to end: no lock is held while it lasts.
+        void pause() override { paused_ = true; }
+
+        // Handles one key in `picture`, the cursor taken away before it and shown again after
+        // it, or, after Enter, the line end in its place. Returns whether the key altered the
+        // picture, the entry's outcome, and whether it asked for a pause, with the cursor
+        // still away.
+        struct Handled {
+            bool changed = false;
+            LineEntry::Outcome outcome = LineEntry::Outcome::Going;
+            bool paused = false;
+        };
+        Handled handle(Picture& picture, LineEntry& entry, std::uint8_t key) {
+            picture_ = &picture;
+            changed_ = false;
+            paused_ = false;
+            runtime_.invert_cursor_in(picture);
+            Handled handled;
+            handled.outcome = entry.handle(key, *this);
+            handled.paused = paused_;
+            if (handled.outcome == LineEntry::Outcome::Ended) {
+                PrintJob job{{}, LineEnd::Yes};
+                runtime_.grid_.print(picture, job, static_cast<std::uint8_t>(runtime_.foreground_));
+                changed_ |= job.changed;
+            }
+            const bool cursor_away = handled.outcome == LineEntry::Outcome::Ended || paused_;
+            if (!cursor_away) {
+                runtime_.invert_cursor_in(picture);
+            }
+            handled.changed = changed_ || (cursor_away && runtime_.foreground_ != 0);
+            picture_ = nullptr;
+            return handled;
+        }
 
       private:
         Runtime& runtime_;
         const TextGrid start_;
         std::unique_ptr<Pixels> copy_ = std::make_unique<Pixels>();
         TextCells text_copy_;
+        Picture* picture_ = nullptr;
+        bool changed_ = false;
+        bool paused_ = false;
     };
 
     LineEntry entry(kind);
@@ -199,18 +240,23 @@ EntryValue Runtime::input_value(EntryKind kind) {
             continue;
         }
         if (key.size() == 1) {
-            invert_cursor();
-            if (entry.handle(static_cast<std::uint8_t>(key[0]), display) ==
-                LineEntry::Outcome::Ended) {
+            Display::Handled handled;
+            screen_.modify([&](Picture& picture) {
+                handled = display.handle(picture, entry, static_cast<std::uint8_t>(key[0]));
+                return handled.changed;
+            });
+            if (handled.outcome == LineEntry::Outcome::Ended) {
                 answers_.entry_ended(entry.typed());
                 break;
             }
-            invert_cursor();
+            if (handled.paused) {
+                platform_.sleep_ms(bell_pause_ms);
+                invert_cursor();
+            }
         }
         // Keys that wait are taken one per period; only a rest ends the pacing early.
         platform_.sleep_ms(key_period_ms);
     }
-    print_text({}, LineEnd::Yes);
     if (kind == EntryKind::Number) {
         return {entry.number(), {}};
     }
@@ -244,11 +290,12 @@ void Runtime::end_program() {
     keyboard_.discard_waiting();
     grid_.set_scrolling_rows(text_rows, text_rows);
     grid_.locate(text_rows, 1);
+    // One change: no frame shows the row cleared without the message.
     screen_.modify([&](Picture& picture) {
         grid_.line_end(picture);
+        print_now(picture, "Press any key to continue", LineEnd::No);
         return true;
     });
-    print_text("Press any key to continue", LineEnd::No);
     for (;;) {
         const std::uint64_t seen = keyboard_.presses();
         if (keyboard_.pop()) {

@@ -87,6 +87,8 @@ class Runtime {
     void print_text(std::string_view text, LineEnd line_end);
     // Line entry at the cursor, until Enter; then a line end. Keys that wait are taken one
     // every 10 ms; with none waiting it sleeps until the next one comes and takes it at once.
+    // Each key is one change of the picture (its echo with the cursor, or Enter's line end),
+    // so that no frame shows half of it; code 7's pause follows its change.
     EntryValue input_value(EntryKind kind);
     // The oldest waiting key: "", one character, or character 0 and the scan code. Never
     // waits; yields the processor once.
@@ -110,6 +112,9 @@ class Runtime {
     std::string take_key();
     // Prints without the pause of code 7; for texts that hold none.
     void print_now(Picture& picture, std::string_view text, LineEnd line_end);
+    // The cursor block, shown or taken away: in `picture`, inside a change, or as a change
+    // of its own.
+    void invert_cursor_in(Picture& picture) const;
     void invert_cursor();
 
     Platform& platform_;

@@ -250,6 +250,7 @@ std::optional<std::string> SdlWindow::create_window() {
     tap_ = std::make_unique<core::FrameTap>(*frame_target_, frame_target_->layout());
     presenter().set_target(*tap_, frame_target_->layout());
     presenter().set_desktop_scale(scale_);
+    follow_refresh_rate();
     window_opened();
     return std::nullopt;
 }
@@ -453,6 +454,15 @@ std::optional<core::Size> SdlWindow::room() const {
                       usable.y + usable.height - borders.bottom - place.y};
 }
 
+void SdlWindow::follow_refresh_rate() {
+    // The desktop's mode, not the one SDL would switch to for a full screen of its own; a rate
+    // of 0 (an X server without one, such as Xvfb) leaves the presenter to its own pace.
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    presenter().set_refresh_rate(known ? mode.refresh_rate : 0);
+}
+
 core::Size SdlWindow::current_size() const {
     core::Size size;
     SDL_GetWindowSize(window_, &size.width, &size.height);
@@ -501,6 +511,9 @@ void SdlWindow::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     keys_->on_focus_lost();
                     break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    follow_refresh_rate();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
                     break;
@@ -525,6 +538,12 @@ void SdlWindow::handle(const SDL_Event& event) {
             break;
         case SDL_TEXTINPUT:
             keys_->on_text(event.text.text);
+            break;
+        case SDL_DISPLAYEVENT:
+            // A display came or went: the window may be on another one now.
+            if (window_ != nullptr) {
+                follow_refresh_rate();
+            }
             break;
         case SDL_SYSWMEVENT:
             if (watched_.is_destroyed(event)) {

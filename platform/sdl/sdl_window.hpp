@@ -65,6 +65,8 @@ class SdlWindow final : public core::MailboxPlatform, public core::ThreadedPlatf
     std::optional<core::Size> room() const;
     // Asks the window system for a new drawing-area size.
     void ask(core::Size size);
+    // Tells the presenter the refresh rate of the display the window is on.
+    void follow_refresh_rate();
     // Asks for the shape's correction once a resize has settled.
     void correct_shape(std::chrono::steady_clock::time_point now);
     void toggle_full_screen();

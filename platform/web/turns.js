@@ -9,6 +9,8 @@ mergeInto(LibraryManager.library, {
     queued: [],
     // The wait ringing would end; null when the simulator is not waiting for a ring.
     ringing: null,
+    // The turn the simulator gave, which a ring ends early; null when it gave none.
+    giving: null,
     // Runs `resume` as a task of its own, after the events that wait before it. A message to the
     // page's own port, unlike a timer set from a timer, is never held back 4 ms.
     soon: function(resume) {
@@ -49,7 +51,13 @@ mergeInto(LibraryManager.library, {
   web_turns_give__deps: ['$webTurns'],
   web_turns_give: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      webTurns.soon(wakeUp);
+      webTurns.giving = wakeUp;
+      webTurns.soon(function() {
+        if (webTurns.giving === wakeUp) {
+          webTurns.giving = null;
+          wakeUp();
+        }
+      });
     });
   },
 
@@ -66,6 +74,15 @@ mergeInto(LibraryManager.library, {
     if (wakeUp) {
       webTurns.ringing = null;
       webTurns.soon(wakeUp);
+    }
+    // A simulator that gave its turn goes on as soon as the callback has returned, in the same
+    // task: a browser may hold the other tasks back after a key until it has drawn a frame,
+    // and the key would wait for that frame and miss it. The message the turn waits for then
+    // finds it gone on.
+    wakeUp = webTurns.giving;
+    if (wakeUp) {
+      webTurns.giving = null;
+      queueMicrotask(wakeUp);
     }
   },
 

@@ -4,6 +4,7 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -69,10 +70,9 @@ struct WebPageEvents {
         return EM_FALSE;
     }
 
-    static void timer(void* page) {
-        auto* self = static_cast<WebPage*>(page);
-        self->timer_ = 0;
-        self->turn();
+    static EM_BOOL frame(double time_ms, void* page) {
+        static_cast<WebPage*>(page)->frame(time_ms);
+        return EM_FALSE;
     }
 
     static void woken(void* page) { static_cast<WebPage*>(page)->woken(); }
@@ -162,6 +162,9 @@ void WebPage::type_given() {
 // The simulator's side.
 
 void WebPage::wake() {
+    // A change that a resting presenter waits for, or a request: the simulator gives the page
+    // its turn at its next yield, not only once its slice is over.
+    turns_.end_slice();
     if (std::exchange(wake_queued_, true)) {
         return;
     }
@@ -224,15 +227,7 @@ void WebPage::turn() {
     if (frame_target_ == nullptr) {
         return;
     }
-    if (timer_ != 0) {
-        emscripten_clear_timeout(timer_);
-        timer_ = 0;
-    }
-    const auto wait = presenter().turn();
-    if (wait) {
-        timer_ =
-            emscripten_set_timeout(&WebPageEvents::timer, static_cast<double>(wait->count()), this);
-    }
+    keep_to(presenter().turn(), false);
     mirror_text();
     mirror_answers();
 }
@@ -249,6 +244,32 @@ void WebPage::mirror_answers() {
         return;
     }
     web_page_set_typed_answers(encode_address_answers(*text).c_str());
+}
+
+void WebPage::frame(double time_ms) {
+    frame_asked_ = false;
+    if (const auto hz = frame_rate_.frame(time_ms, frame_follows_)) {
+        presenter().set_refresh_rate(*hz);
+    }
+    // The frame's time is the time of the page's clock, which steady_clock reads in a page.
+    const auto at = std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double, std::milli>(time_ms)));
+    keep_to(presenter().turn_at_frame(at), true);
+    mirror_text();
+}
+
+void WebPage::keep_to(std::optional<std::chrono::milliseconds> wait, bool in_frame) {
+    // At rest nothing is asked for: the next change wakes the page (woken). While a slot is
+    // ahead, the presenter turns at every one of the browser's frames, which shows the canvas
+    // as it stands then, so that every frame of a moving picture stays for the same number of
+    // the display's refreshes.
+    if (!wait || frame_asked_) {
+        return;
+    }
+    frame_follows_ = in_frame;
+    frame_asked_ = true;
+    emscripten_request_animation_frame(&WebPageEvents::frame, this);
 }
 
 void WebPage::mirror_text() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "core/entry/given_answers.hpp"
 #include "core/runtime/mailbox_platform.hpp"
+#include "platform/web/web_frame_rate.hpp"
 #include "platform/web/web_keys.hpp"
 #include "platform/web/web_text_mirror.hpp"
 #include "platform/web/web_turns.hpp"
@@ -20,9 +22,9 @@ struct WebPageEvents;
 // The page gives the program one thread, the browser's main thread, which must never block: it
 // runs `listen`, which only listens to the page's events and returns, then the simulator, whose
 // every sleep and wait, and its yield once a slice is over, hand the thread back to the
-// browser's event loop (WebTurns). The page's callbacks run meanwhile: the presenter's timers
-// among them, and the requests that the simulator's calls leave in the mailbox, carried out in
-// a task of their own.
+// browser's event loop (WebTurns). The page's callbacks run meanwhile: the presenter's turns at
+// the browser's animation frames among them, and the requests that the simulator's calls leave
+// in the mailbox, carried out in a task of their own.
 class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatform {
   public:
     WebPage();
@@ -64,8 +66,11 @@ class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatfo
     // Callbacks of the page's events.
     void woken();
     void carry_out(const core::WindowRequests& requests);
-    // One turn of the presenter, and its timer for the next.
+    // One turn of the presenter, now or at the browser's animation frame at `time_ms`; either
+    // asks for the next frame while a slot is ahead.
     void turn();
+    void frame(double time_ms);
+    void keep_to(std::optional<std::chrono::milliseconds> wait, bool in_frame);
     // Chooses how the picture fits the page as it is now, and shows it again.
     void fit_to_page();
     // Whether the page keeps the key from the browser.
@@ -83,8 +88,10 @@ class WebPage final : public core::MailboxPlatform, public core::OneThreadPlatfo
 
     std::unique_ptr<WebFrameTarget> frame_target_;
     WebKeys keys_;
-    // The presenter's pending timer; 0 for none.
-    long timer_ = 0;
+    // An animation frame is asked for; the one asked for follows a frame seen here.
+    bool frame_asked_ = false;
+    bool frame_follows_ = false;
+    FrameRate frame_rate_;
     bool ended_ = false;
 
     core::KeyFeed feed_;

@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <limits>
+
 namespace web {
 
 void WebTurns::yield() {
@@ -28,6 +30,8 @@ void WebTurns::wait_for_ring() {
     web_turns_wait_for_ring();
     slice_start_ms_ = emscripten_get_now();
 }
+
+void WebTurns::end_slice() { slice_start_ms_ = -std::numeric_limits<double>::infinity(); }
 
 void WebTurns::set_hidden(bool hidden) {
     const bool shows_again = hidden_ && !hidden;

@@ -16,8 +16,8 @@ void web_turns_wait_for_ring();
 // Waits for ever: the page goes on without the simulator.
 void web_turns_sleep_for_good();
 
-// From a callback of the page's events: ends the wait for a ring, if there is one, once the
-// callback has returned.
+// From a callback of the page's events: ends the wait for a ring, or the turn the simulator
+// gave at a yield, if there is one, once the callback has returned.
 void web_turns_ring();
 }
 
@@ -41,6 +41,9 @@ class WebTurns {
     void yield();
     void sleep_ms(int duration_ms);
     void wait_for_ring();
+    // The next yield gives the event loop its turn, however little of the slice has passed:
+    // for something the page is to do at once (a resting presenter's frame).
+    void end_slice();
 
     // From a callback of the page's events, at every change of the page's visibility; a page
     // that shows again rings, which ends the rest.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -34,6 +37,9 @@ class MemoryTarget final : public core::FrameTarget {
         ++shows;
         last_area = area;
         last_scaling = scaling;
+        if (on_show) {
+            on_show();
+        }
     }
 
     std::uint32_t pixel(int x, int y) const {
@@ -47,6 +53,7 @@ class MemoryTarget final : public core::FrameTarget {
     int shows = 0;
     Rect last_area;
     Scaling last_scaling = Scaling::Linear;
+    std::function<void()> on_show;
     std::vector<std::uint32_t> texture =
         std::vector<std::uint32_t>(std::size_t{pitch} * core::picture_height);
 };
@@ -75,7 +82,7 @@ struct VirtualWindow {
 
 const core::PixelLayout bgra{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
 
-TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
+TEST(Presenter, ShowsAChangeAtOnceAtRestAndWithinASlotWhileThePictureMoves) {
     enum class Action { Nothing, Attach, Draw, Refresh };
     struct Step {
         const char* name;
@@ -88,20 +95,24 @@ TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
         bool woken = false;
     };
     using A = Action;
+    // Frames 1/30 s apart: slots at 10, 43.3, 76.7 ms, then from the frame after each rest. The
+    // waits are rounded to whole milliseconds, and a turn within half of one takes its slot.
     const std::vector<Step> steps = {
-        {"without a window it still keeps to its slots", 0, A::Nothing, false, false, 30},
-        {"the window comes between two slots", 10, A::Attach, false, false, 20},
-        {"its first frame at the slot", 30, A::Nothing, true, true, 30},
-        {"a change between slots waits for the slot", 40, A::Draw, false, false, 20},
-        {"and is shown there", 60, A::Nothing, true, true, 30},
-        {"a slot with nothing new: at rest, no timeout", 90, A::Nothing, false, false, {}},
-        {"a change at rest wakes it and is shown at once", 200, A::Draw, true, true, 30, true},
-        {"drawing goes on: no wake, the next slot", 210, A::Draw, false, false, 20},
-        {"shown at that slot", 230, A::Nothing, true, true, 30},
-        {"at rest again", 260, A::Nothing, false, false, {}},
-        {"a window that needs the frame again waits for the slot", 265, A::Refresh, false, false,
-         25},
-        {"and shows it without converting it again", 290, A::Nothing, true, false, 30},
+        {"without a window there is nothing to wait for", 0, A::Nothing, false, false, {}},
+        {"the window comes: its first frame at once", 10, A::Attach, true, true, 33},
+        {"a change between slots waits for the slot", 20, A::Draw, false, false, 23},
+        {"and is shown there, a third of a millisecond early", 43, A::Nothing, true, true, 34},
+        {"a slot with nothing new: at rest, no timeout", 77, A::Nothing, false, false, {}},
+        {"a key's turn before its echo: nothing new, no slot spent", 200, A::Nothing, false, false,
+         std::nullopt},
+        {"the echo wakes it and is shown at once", 201, A::Draw, true, true, 33, true},
+        {"drawing goes on: no wake, the next slot", 210, A::Draw, false, false, 24},
+        {"not yet two thirds of a millisecond before it", 233, A::Nothing, false, false, 1},
+        {"shown at that slot", 235, A::Nothing, true, true, 33},
+        {"at rest again", 268, A::Nothing, false, false, {}},
+        {"a window that needs the frame again shows it at once, without converting it again", 300,
+         A::Refresh, true, false, 33},
+        {"the slot after it finds nothing new", 334, A::Nothing, false, false, {}},
     };
     VirtualWindow window;
     for (const Step& step : steps) {
@@ -115,7 +126,7 @@ TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
                 window.presenter.set_target(window.target, bgra);
                 break;
             case A::Draw:
-                window.draw(step.at_ms % 640, 4);
+                window.draw(step.at_ms % 640, static_cast<std::uint8_t>(1 + step.at_ms % 15));
                 break;
             case A::Refresh:
                 window.presenter.refresh();
@@ -132,8 +143,29 @@ TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
     }
 }
 
+// A window system that gives no event to wake the presenter with: it looks for changes once a
+// slot, and shows one at the next slot after it came.
+TEST(Presenter, WithNothingToWakeItLooksOnceASlot) {
+    core::Screen screen;
+    auto now = std::chrono::steady_clock::time_point{};
+    Presenter presenter(screen, [&now] { return now; });
+    MemoryTarget target;
+    presenter.set_target(target, bgra);
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(33)) << "the first frame";
+    now += VirtualWindow::ms(34);
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(33)) << "nothing new: a slot later";
+    EXPECT_EQ(target.shows, 1);
+    now += VirtualWindow::ms(10);
+    screen.modify([](Picture& p) { return core::draw_line(p, {1, 1}, {2, 2}, 5); });
+    EXPECT_EQ(presenter.turn(), VirtualWindow::ms(23)) << "not before the slot";
+    now += VirtualWindow::ms(23);
+    presenter.turn();
+    EXPECT_EQ(target.shows, 2);
+}
+
 // A texture that refuses its pixels must not leave a change unshown: the presenter does not
-// rest, and the next slot shows the picture although nothing changed since.
+// rest, and the next slot shows the picture although nothing changed since; nor may it ask
+// for the texture at every turn meanwhile.
 TEST(Presenter, TriesAFailedUploadAgainAtTheNextSlot) {
     VirtualWindow window;
     window.presenter.set_target(window.target, bgra);
@@ -145,20 +177,151 @@ TEST(Presenter, TriesAFailedUploadAgainAtTheNextSlot) {
     window.draw(3, 4);
     window.draw(5, 12);
     window.target.refusals = 1;
-    window.at(30);
-    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30)) << "not at rest";
+    window.at(34);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(33)) << "not at rest, the slot spent";
     EXPECT_EQ(window.target.shows, 1);
 
-    window.at(60);
-    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30));
+    window.at(67);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(33));
     EXPECT_EQ(window.target.shows, 2);
     const auto lookup = core::palette_lookup(Picture{}.palette, bgra);
     EXPECT_EQ(window.target.pixel(3, 0), lookup[4]);
     EXPECT_EQ(window.target.pixel(5, 0), lookup[12]);
     EXPECT_EQ(window.target.pixel(4, 0), lookup[0]);
 
-    window.at(90);
+    window.at(101);
     EXPECT_EQ(window.presenter.turn(), std::nullopt) << "everything shown: at rest";
+}
+
+// Frames come at a whole number of the display's refresh periods, as few as keep them at most
+// 34 a second; a rate that is unknown or that no display has gives 30 a second.
+TEST(Presenter, FramesAreAWholeNumberOfRefreshesApart) {
+    struct RateCase {
+        const char* name;
+        double refresh_hz;
+        // Refreshes a frame; 0: 1/30 s.
+        int refreshes;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<RateCase> cases = {
+        {"60 Hz", 60, 2},
+        {"59.94 Hz", 59.94, 2},
+        {"120 Hz", 120, 4},
+        {"144 Hz", 144, 5},
+        {"75 Hz", 75, 3},
+        {"100 Hz", 100, 3},
+        {"165 Hz", 165, 5},
+        {"240 Hz", 240, 8},
+        {"50 Hz", 50, 2},
+        {"30 Hz: every refresh", 30, 1},
+        {"24 Hz: every refresh, slower than 30 a second", 24, 1},
+        {"unknown", 0, 0},
+        {"negative", -60, 0},
+        {"not a number", nan, 0},
+        {"infinite", infinity, 0},
+        {"too slow for a display", 5, 0},
+        {"too fast for a display", 5000, 0},
+    };
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double expected_s =
+            c.refreshes == 0 ? 1.0 / 30 : static_cast<double>(c.refreshes) / c.refresh_hz;
+        const std::chrono::duration<double> interval = Presenter::frame_interval_for(c.refresh_hz);
+        EXPECT_NEAR(interval.count(), expected_s, 1e-9);
+    }
+    // Every rate a display may have: whole refreshes, at most 34 a second, and none fewer would
+    // do.
+    for (int quarters = 80; quarters <= 4000; ++quarters) {
+        const double hz = quarters / 4.0;
+        SCOPED_TRACE(hz);
+        const std::chrono::duration<double> interval = Presenter::frame_interval_for(hz);
+        const double refreshes = interval.count() * hz;
+        ASSERT_NEAR(refreshes, std::round(refreshes), 1e-6);
+        ASSERT_LE(1 / interval.count(), Presenter::most_frames_per_second + 1e-6);
+        if (refreshes > 1.5) {
+            ASSERT_GT(hz / (std::round(refreshes) - 1), Presenter::most_frames_per_second);
+        }
+    }
+}
+
+// While the picture changes without pause, the window loop waits as long as each turn says
+// and the frames keep to their slots: each within half a millisecond (the waits are whole
+// milliseconds) of a whole number of refreshes after the first, also when showing a frame
+// takes time and the loop turns a little late, and none lost over time.
+TEST(Presenter, KeepsThePaceOfTheDisplayWhileThePictureMoves) {
+    for (const double hz : {60.0, 120.0, 144.0, 0.0}) {
+        SCOPED_TRACE(hz);
+        VirtualWindow window;
+        window.presenter.set_refresh_rate(hz);
+        window.presenter.set_target(window.target, bgra);
+        const auto interval = Presenter::frame_interval_for(hz);
+        std::vector<std::chrono::steady_clock::time_point> shown;
+        // Showing a frame takes 0.7 ms.
+        window.target.on_show = [&window, &shown] {
+            shown.push_back(window.now);
+            window.now += std::chrono::microseconds(700);
+        };
+        for (int turn = 0; turn < 2000; ++turn) {
+            window.draw(turn % 640, static_cast<std::uint8_t>(1 + turn % 15));
+            const auto wait = window.presenter.turn();
+            ASSERT_TRUE(wait) << "never at rest while the picture moves";
+            // The loop turns a little later than it was told, as a busy one does.
+            window.now += *wait + std::chrono::microseconds(50 * (turn % 3));
+        }
+        ASSERT_GT(shown.size(), 300u);
+        for (std::size_t i = 1; i < shown.size(); ++i) {
+            const std::chrono::duration<double, std::milli> off =
+                shown[i] - (shown.front() + static_cast<int>(i) * interval);
+            ASSERT_LE(std::abs(off.count()), 0.6) << "frame " << i;
+        }
+    }
+}
+
+// In a page the presenter turns at the browser's frames, which the display shows: each frame
+// of a moving picture is taken at the frame nearest its slot and stays for the same number of
+// refreshes, also when the browser leaves a frame out now and then or the first frame after a
+// rest came between two of the browser's frames.
+TEST(Presenter, TakesItsSlotsAtTheDisplaysOwnFrames) {
+    for (const double hz : {60.0, 144.0}) {
+        SCOPED_TRACE(hz);
+        VirtualWindow window;
+        window.presenter.set_refresh_rate(hz);
+        window.presenter.set_target(window.target, bgra);
+        const auto period =
+            std::chrono::duration_cast<Presenter::Duration>(std::chrono::duration<double>(1 / hz));
+        const int refreshes = hz == 60.0 ? 2 : 5;
+        const auto frame_time = [&](int frame) {
+            return std::chrono::steady_clock::time_point{} + std::chrono::seconds(1) +
+                   frame * period;
+        };
+        // A change at rest, a third of the way between frames 0 and 1: shown at once.
+        window.now = frame_time(0) + period / 3;
+        window.draw(1, 4);
+        ASSERT_TRUE(window.presenter.turn());
+        ASSERT_EQ(window.target.shows, 1);
+        std::vector<int> shown_at;
+        for (int frame = 1; frame < 600; ++frame) {
+            window.draw(frame % 640, static_cast<std::uint8_t>(1 + frame % 15));
+            // The browser's thread is busy: every seventh frame is left out.
+            if (frame % 7 == 0) {
+                continue;
+            }
+            // The frames' times, as a browser gives them, a little off the display's.
+            const auto jitter = std::chrono::microseconds(frame % 2 == 0 ? 300 : -300);
+            const int shows = window.target.shows;
+            ASSERT_TRUE(window.presenter.turn_at_frame(frame_time(frame) + jitter));
+            if (window.target.shows > shows) {
+                shown_at.push_back(frame);
+            }
+        }
+        ASSERT_EQ(shown_at.front(), refreshes) << "the frame nearest the slot after the first";
+        for (std::size_t i = 1; i < shown_at.size(); ++i) {
+            const int apart = shown_at[i] - shown_at[i - 1];
+            const bool left_out = (shown_at[i - 1] + refreshes) % 7 == 0;
+            ASSERT_EQ(apart, left_out ? refreshes + 1 : refreshes) << "at frame " << shown_at[i];
+        }
+    }
 }
 
 // The window system may have refused the size that was last asked for: each frame goes to the
@@ -218,7 +381,7 @@ TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndSharpOnlyAtTheDeskt
         window.target.drawing_area_now = c.drawing_area;
         window.presenter.set_desktop_scale(c.desktop_scale);
         window.presenter.refresh();
-        time_ms += Presenter::frame_interval_ms;
+        time_ms += 34;
         window.at(time_ms);
         window.presenter.turn();
         EXPECT_EQ(window.target.shows, shows + 1) << "shown again without a change of the picture";
@@ -251,7 +414,7 @@ TEST(Presenter, ShowsThePictureAtItsOwnSizeWhileAskedTo) {
         SCOPED_TRACE(c.name);
         window.target.drawing_area_now = c.drawing_area;
         window.presenter.set_own_scale(c.own_scale);
-        time_ms += Presenter::frame_interval_ms;
+        time_ms += 34;
         window.at(time_ms);
         window.presenter.turn();
         EXPECT_EQ(window.target.last_area, c.area);
