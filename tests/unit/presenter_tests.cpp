@@ -161,6 +161,31 @@ TEST(Presenter, TriesAFailedUploadAgainAtTheNextSlot) {
     EXPECT_EQ(window.presenter.turn(), std::nullopt) << "everything shown: at rest";
 }
 
+// A new target, as a window or renderer made again brings, holds nothing yet: the next slot
+// converts the picture into it and shows it, although the picture has not changed since the
+// last frame went to the target before.
+TEST(Presenter, ANewTargetGetsThePictureWithoutAChangeOfIt) {
+    VirtualWindow window;
+    window.draw(3, 4);
+    window.presenter.set_target(window.target, bgra);
+    window.at(0);
+    window.presenter.turn();
+    window.at(30);
+    ASSERT_EQ(window.presenter.turn(), std::nullopt) << "everything shown: at rest";
+    ASSERT_EQ(window.target.uploads, 1);
+
+    MemoryTarget second;
+    window.presenter.set_target(second, bgra);
+    window.at(60);
+    window.presenter.turn();
+    EXPECT_EQ(second.uploads, 1);
+    EXPECT_EQ(second.shows, 1);
+    const auto lookup = core::palette_lookup(Picture{}.palette, bgra);
+    EXPECT_EQ(second.pixel(3, 0), lookup[4]);
+    EXPECT_EQ(second.pixel(4, 0), lookup[0]);
+    EXPECT_EQ(window.target.uploads, 1) << "the former target is left alone";
+}
+
 // The window system may have refused the size that was last asked for: each frame goes to the
 // drawing area as it is then, the whole picture in it.
 TEST(Presenter, ShowsThePictureWholeInTheDrawingAreaAsItIsAndFiltersOnlyAtAnotherSize) {

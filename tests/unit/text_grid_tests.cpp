@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -289,6 +290,62 @@ TEST_F(Text, LineEndBelowRow26ScrollsRows2To26Only) {
     EXPECT_EQ(character_at(*p, 24, 26, 15), 'Z');
     EXPECT_EQ(character_at(*p, 27, 27, 15), '[') << "row 27 kept its character";
     EXPECT_EQ(character_at(*p, 27, 80, 15), 'z');
+}
+
+// A line end takes the cursor to column 1 of the next row. Only from the bottom row of the
+// scrolling rows, or from below it, does it scroll them: their pixels and text move up one
+// row, the bottom one comes out empty, and the rows outside them, pixel rows 378 and 379
+// among them, stay as they were.
+TEST(TextGridLineEnds, GoDownFromEveryRowAndScrollOnlyFromTheBottomOfTheScrollingRows) {
+    struct Region {
+        int top, bottom;
+    };
+    // The program's own two, and others that the grid allows.
+    const Region regions[] = {{1, core::scrolling_rows}, {27, 27}, {1, 27}, {5, 10}, {3, 3}};
+    const auto pixel_row = [](Picture& p, int y) { return &p.at(0, y); };
+    auto before = std::make_unique<Picture>();
+    for (int row = 1; row <= core::text_rows; ++row) {
+        for (const int column : {1, row, 80}) {
+            core::paint_cell(*before, row, column, static_cast<std::uint8_t>('A' + row - 1),
+                             static_cast<std::uint8_t>(1 + row % 15));
+        }
+    }
+    std::fill(pixel_row(*before, 378), pixel_row(*before, 378) + 2 * 640, std::uint8_t{5});
+    auto after = std::make_unique<Picture>();
+    auto wanted = std::make_unique<Picture>();
+    for (const Region region : regions) {
+        for (int row = 1; row <= core::text_rows; ++row) {
+            SCOPED_TRACE("rows " + std::to_string(region.top) + "-" +
+                         std::to_string(region.bottom) + ", a line end from row " +
+                         std::to_string(row));
+            const bool scrolls = row >= region.bottom;
+            *wanted = *before;
+            if (scrolls) {
+                const int first_y = (region.top - 1) * core::cell_height;
+                const int bottom_y = (region.bottom - 1) * core::cell_height;
+                std::copy(pixel_row(*before, first_y + core::cell_height),
+                          pixel_row(*before, bottom_y + core::cell_height),
+                          pixel_row(*wanted, first_y));
+                std::fill(pixel_row(*wanted, bottom_y),
+                          pixel_row(*wanted, bottom_y + core::cell_height), std::uint8_t{0});
+                for (int r = region.top; r <= region.bottom; ++r) {
+                    for (int c = 1; c <= core::text_columns; ++c) {
+                        wanted->text.at(r, c) = r < region.bottom ? before->text.at(r + 1, c) : 0;
+                    }
+                }
+            }
+            *after = *before;
+            core::TextGrid grid;
+            grid.set_scrolling_rows(region.top, region.bottom);
+            ASSERT_TRUE(grid.locate(row, 40));
+            EXPECT_EQ(grid.line_end(*after), scrolls) << "whether pixels moved";
+            EXPECT_EQ(grid.row(), scrolls ? region.bottom : row + 1);
+            EXPECT_EQ(grid.column(), 1);
+            EXPECT_FALSE(grid.held());
+            EXPECT_TRUE(after->pixels == wanted->pixels) << "the pixels";
+            EXPECT_TRUE(after->text == wanted->text) << "the text";
+        }
+    }
 }
 
 TEST_F(Text, CodeSevenPausesAndDrawsNothing) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/present/window_shape.hpp"
@@ -37,6 +38,15 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
         {"both by the same amount: the height stays", {{{740, 480}, Size{808, 480}}}},
         {"the picture's own shape is left alone", {{{1280, 760}, std::nullopt}}},
         {"so is a shape a pixel off it", {{{705, 419}, std::nullopt}}},
+        {"a pixel lower is left alone", {{{640, 379}, std::nullopt}}},
+        {"a pixel higher is left alone", {{{640, 381}, std::nullopt}}},
+        {"a pixel narrower is left alone", {{{639, 380}, std::nullopt}}},
+        {"a pixel wider is left alone", {{{641, 380}, std::nullopt}}},
+        {"two pixels lower: the width follows", {{{640, 378}, Size{636, 378}}}},
+        {"two pixels higher: the width follows", {{{640, 382}, Size{643, 382}}}},
+        {"two pixels narrower: the height follows", {{{638, 380}, Size{638, 378}}}},
+        {"four pixels wider, two too wide for the height: the height follows",
+         {{{644, 380}, Size{644, 382}}}},
         {"a second drag is corrected again",
          {{{1000, 380}, Size{1000, 593}},
           {{1000, 593}, std::nullopt},
@@ -88,6 +98,11 @@ TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
           {{1615, 959}, Sizing::Free, std::nullopt, 100},
           {{1280, 1000}, Sizing::Managed, std::nullopt},
           {{1615, 959}, Sizing::Free, Size{840, 498}}}},
+        {"a correction the window manager refused, then maximised: back at the largest "
+         "picture's shape inside the size before",
+         {{{1000, 498}, Sizing::Free, Size{1000, 593}},
+          {{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1000, 498}, Sizing::Free, Size{838, 498}}}},
         {"after the way back a drag is corrected again",
          {{{1280, 1000}, Sizing::Managed, std::nullopt},
           {{840, 498}, Sizing::Free, std::nullopt},
@@ -174,6 +189,48 @@ TEST(WindowShape, SaysWhenTheLatestSizeSettles) {
     EXPECT_EQ(shape.settles_at(), std::nullopt);
 }
 
+// Truncation and a window manager's rounding of the aspect ratio leave a size up to one pixel
+// off the picture's shape; two pixels off is another shape.
+TEST(WindowShape, HasThePicturesShapeToWithinOnePixel) {
+    struct ShapeCase {
+        Size size;
+        bool picture_shape;
+    };
+    const ShapeCase cases[] = {
+        {{640, 380}, true},   {{640, 379}, true},   {{640, 381}, true},  {{639, 380}, true},
+        {{642, 380}, true},   {{640, 378}, false},  {{640, 382}, false}, {{638, 380}, false},
+        {{644, 380}, false},  {{1000, 593}, true},  {{1000, 594}, true}, {{1000, 592}, true},
+        {{1000, 595}, false}, {{1000, 591}, false}, {{32, 19}, true},    {{1, 1}, true},
+        {{6, 1}, false},      {{0, 0}, false},      {{640, 0}, false},   {{-640, -380}, false},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
+        EXPECT_EQ(core::has_picture_shape(c.size), c.picture_shape);
+    }
+}
+
+// Sharp blocks only where every picture pixel becomes a whole n x n block; at any other size,
+// a multiple of one and a half among them, blocks of unequal size would show, so it is filtered.
+TEST(WindowShape, ScalesSharplyOnlyAtAWholeMultipleOfThePicture) {
+    struct ScalingCase {
+        Rect area;
+        core::Scaling scaling;
+    };
+    using core::Scaling;
+    const ScalingCase cases[] = {
+        {{0, 0, 640, 380}, Scaling::Nearest},   {{51, 7, 1280, 760}, Scaling::Nearest},
+        {{0, 0, 1920, 1140}, Scaling::Nearest}, {{0, 0, 960, 570}, Scaling::Linear},
+        {{0, 0, 1600, 950}, Scaling::Linear},   {{0, 0, 320, 190}, Scaling::Linear},
+        {{0, 0, 1000, 593}, Scaling::Linear},   {{0, 0, 641, 380}, Scaling::Linear},
+        {{0, 0, 640, 379}, Scaling::Linear},    {{0, 0, 1280, 761}, Scaling::Linear},
+        {{0, 0, 1280, 380}, Scaling::Linear},   {{0, 0, 0, 0}, Scaling::Linear},
+    };
+    for (const ScalingCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
+        EXPECT_EQ(core::scaling_for(c.area), c.scaling);
+    }
+}
+
 TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
     struct AreaCase {
         const char* name;
@@ -185,6 +242,9 @@ TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
         {"a full screen, bars beside", {1920, 1080}, {51, 0, 1818, 1080}},
         {"a full screen, bars above and below", {1280, 1024}, {0, 132, 1280, 760}},
         {"a corrected window, height truncated", {1000, 593}, {0, 0, 1000, 593}},
+        {"a pixel lower: filled", {640, 379}, {0, 0, 640, 379}},
+        {"two pixels lower: bars beside", {640, 378}, {2, 0, 636, 378}},
+        {"two pixels narrower: bars above and below", {638, 380}, {0, 1, 638, 378}},
         {"a corrected window, width truncated: filled, no black row", {842, 500}, {0, 0, 842, 500}},
         {"a window made wider, correction pending", {1000, 380}, {180, 0, 640, 380}},
         {"a window made taller, correction pending", {640, 580}, {0, 100, 640, 380}},
