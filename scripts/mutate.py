@@ -212,7 +212,8 @@ class Workspace:
 
 def describe(result):
     m = result.mutant
-    text = f"{m.path} {m.name}: {result.fate}"
+    fate = "equivalent (survived)" if m.equivalent and result.fate == "survived" else result.fate
+    text = f"{m.path} {m.name}: {fate}"
     if result.failed_tests:
         shown = ", ".join(result.failed_tests[:3])
         more = len(result.failed_tests) - 3

@@ -214,6 +214,34 @@ TEST(Utf8, DecodesCodePointsAndSkipsMalformedSequences) {
     }
 }
 
+// Every length's first and last code point is written in its own shortest form, and reads back.
+TEST(Utf8, WritesEachCodePointInItsShortestFormAndReadsItBack) {
+    struct WriteCase {
+        char32_t character;
+        std::string_view bytes;
+    };
+    const WriteCase cases[] = {
+        {U'\0', {"\0", 1}},
+        {U'\x7f', "\x7f"},
+        {U'\u0080', "\xc2\x80"},
+        {U'\u07ff', "\xdf\xbf"},
+        {U'\u0800', "\xe0\xa0\x80"},
+        {U'\u2588', "\xe2\x96\x88"},
+        {U'\uffff', "\xef\xbf\xbf"},
+        {U'\U00010000', "\xf0\x90\x80\x80"},
+        {U'\U0010FFFF', "\xf4\x8f\xbf\xbf"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.character));
+        std::string written;
+        core::append_utf8(written, c.character);
+        EXPECT_EQ(written, c.bytes);
+        std::string_view text = written;
+        EXPECT_EQ(core::next_code_point(text), c.character);
+        EXPECT_TRUE(text.empty());
+    }
+}
+
 // A view may end inside a sequence whose remaining bytes follow it in memory, as when a text
 // is cut at a length: the bytes past its end are not the text's, and must not complete it.
 TEST(Utf8, AViewThatEndsInsideASequenceEndsThere) {

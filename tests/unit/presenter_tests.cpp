@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -130,6 +131,37 @@ TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
         EXPECT_EQ(wait ? std::optional<int>(static_cast<int>(wait->count())) : std::nullopt,
                   step.wait_ms);
     }
+}
+
+// A turn that comes late shows its frame and keeps the slots where they were, so that frames
+// keep their pace; only a turn a whole interval late starts the slots afresh. A presentation
+// that outlasts its slot still lets the loop wait a millisecond, not spin.
+TEST(Presenter, KeepsItsSlotsWhenATurnComesLate) {
+    VirtualWindow window;
+    window.presenter.set_target(window.target, bgra);
+    window.at(0);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30));
+    window.draw(1, 4);
+    window.at(37);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(23)) << "the next slot is still at 60";
+    EXPECT_EQ(window.target.shows, 2);
+    window.draw(2, 4);
+    window.at(100);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30)) << "more than a slot late: afresh";
+    EXPECT_EQ(window.target.shows, 3);
+
+    // A clock that has moved past the next slot by the time the turn asks it again.
+    std::vector<int> times_ms = {0, 45};
+    std::size_t asked = 0;
+    core::Screen screen;
+    Presenter slow(screen, [&] {
+        const int ms = times_ms[std::min(asked++, times_ms.size() - 1)];
+        return std::chrono::steady_clock::time_point{} + VirtualWindow::ms(ms);
+    });
+    MemoryTarget target;
+    slow.set_target(target, bgra);
+    EXPECT_EQ(slow.turn(), VirtualWindow::ms(1));
+    EXPECT_EQ(target.shows, 1);
 }
 
 // A texture that refuses its pixels must not leave a change unshown: the presenter does not

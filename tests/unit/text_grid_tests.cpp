@@ -348,6 +348,77 @@ TEST(TextGridLineEnds, GoDownFromEveryRowAndScrollOnlyFromTheBottomOfTheScrollin
     }
 }
 
+// The codes that steer the cursor stop at the grid's edges, and those that go up, down, home
+// and clear keep to the scrolling rows, whichever rows those are.
+TEST(TextGridControls, StopAtTheEdgesOfTheGridAndOfTheScrollingRows) {
+    struct ControlCase {
+        const char* name;
+        int top, bottom;
+        int row, column;
+        const char* text;
+        int end_row, end_column;
+    };
+    const ControlCase cases[] = {
+        {"a tab from column 75 stops at 80", 1, 26, 5, 75, "\t", 5, 80},
+        {"a tab at column 80 stays", 1, 26, 5, 80, "\t", 5, 80},
+        {"a tab from column 72 goes to 73", 1, 26, 5, 72, "\t", 5, 73},
+        {"right at column 80 stays", 1, 26, 5, 80, "\x1c", 5, 80},
+        {"left at column 1 stays", 1, 26, 5, 1, "\x1d\x1d", 5, 1},
+        {"up at the top row stays", 1, 26, 1, 9, "\x1e", 1, 9},
+        {"up at the top of rows 5-10 stays", 5, 10, 5, 9, "\x1e", 5, 9},
+        {"up from inside rows 5-10", 5, 10, 7, 9, "\x1e\x1e\x1e", 5, 9},
+        {"down at the bottom row stays", 1, 26, 26, 9, "\x1f", 26, 9},
+        {"down at the bottom of rows 5-10 stays", 5, 10, 10, 9, "\x1f", 10, 9},
+        {"down from inside rows 5-10", 5, 10, 8, 9, "\x1f\x1f\x1f", 10, 9},
+        {"home goes to the top of the scrolling rows", 5, 10, 20, 30, "\x0b", 5, 1},
+        {"clearing goes there too", 5, 10, 20, 30, "\x0c", 5, 1},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        core::TextGrid grid;
+        grid.set_scrolling_rows(c.top, c.bottom);
+        ASSERT_TRUE(grid.locate(c.row, c.column));
+        core::PrintJob job{c.text};
+        EXPECT_FALSE(grid.print(picture, job, 15));
+        EXPECT_EQ(grid.row(), c.end_row);
+        EXPECT_EQ(grid.column(), c.end_column);
+        EXPECT_FALSE(grid.held());
+    }
+}
+
+// Code 12 clears every pixel row and every cell of the scrolling rows, and nothing else.
+TEST(TextGridControls, ClearingTakesTheScrollingRowsWholeAndLeavesTheRest) {
+    struct Region {
+        int top, bottom;
+    };
+    for (const Region region : {Region{1, core::scrolling_rows}, Region{5, 10}, Region{27, 27}}) {
+        SCOPED_TRACE(std::to_string(region.top) + "-" + std::to_string(region.bottom));
+        auto picture = std::make_unique<Picture>();
+        picture->pixels.fill(6);
+        for (int row = 1; row <= core::text_rows; ++row) {
+            picture->text.at(row, 1) = 'a';
+        }
+        core::TextGrid grid;
+        grid.set_scrolling_rows(region.top, region.bottom);
+        core::PrintJob job{"\x0c"};
+        grid.print(*picture, job, 15);
+        EXPECT_TRUE(job.changed);
+        const int first_y = (region.top - 1) * core::cell_height;
+        const int end_y = region.bottom * core::cell_height;
+        for (int y = 0; y < core::picture_height; ++y) {
+            const std::uint8_t wanted = y >= first_y && y < end_y ? 0 : 6;
+            for (int x = 0; x < core::picture_width; ++x) {
+                ASSERT_EQ(picture->at(x, y), wanted) << "(" << x << ", " << y << ")";
+            }
+        }
+        for (int row = 1; row <= core::text_rows; ++row) {
+            const bool cleared = row >= region.top && row <= region.bottom;
+            EXPECT_EQ(picture->text.at(row, 1), cleared ? 0 : 'a') << "row " << row;
+        }
+    }
+}
+
 TEST_F(Text, CodeSevenPausesAndDrawsNothing) {
     runtime.locate(2, 1);
     runtime.print_text("a\ab\a", LineEnd::No);

@@ -47,6 +47,12 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
         {"two pixels narrower: the height follows", {{{638, 380}, Size{638, 378}}}},
         {"four pixels wider, two too wide for the height: the height follows",
          {{{644, 380}, Size{644, 382}}}},
+        {"a multiple of the corrected shape, as a window manager's scaling makes it, is left "
+         "alone",
+         {{{1001, 380}, Size{1001, 594}},
+          {{1001, 594}, std::nullopt},
+          {{6006, 3564}, std::nullopt}}},
+        {"one pixel wide: no height of 0 is asked for", {{{1, 100}, std::nullopt}}},
         {"a second drag is corrected again",
          {{{1000, 380}, Size{1000, 593}},
           {{1000, 593}, std::nullopt},
@@ -157,6 +163,12 @@ TEST(WindowShape, WaitsUntilADragHasSettledAndMeasuresFromItsStart) {
           {2000, {}, {}}}},
         {"from the size before the drag, not from the step before",
          {{0, Size{900, 390}, {}}, {100, Size{905, 480}, {}}, {400, {}, Size{905, 537}}}},
+        {"a refused correction is not asked for again when a drag comes back to its size",
+         {{0, Size{1000, 380}, {}},
+          {300, {}, Size{1000, 593}},
+          {1000, Size{1100, 380}, {}},
+          {1100, Size{1000, 380}, {}},
+          {1400, {}, {}}}},
         {"a drag back to where it began",
          {{0, Size{700, 380}, {}}, {100, Size{640, 380}, {}}, {400, {}, {}}}},
         {"a manager that keeps the shape itself",
@@ -197,11 +209,12 @@ TEST(WindowShape, HasThePicturesShapeToWithinOnePixel) {
         bool picture_shape;
     };
     const ShapeCase cases[] = {
-        {{640, 380}, true},   {{640, 379}, true},   {{640, 381}, true},  {{639, 380}, true},
-        {{642, 380}, true},   {{640, 378}, false},  {{640, 382}, false}, {{638, 380}, false},
-        {{644, 380}, false},  {{1000, 593}, true},  {{1000, 594}, true}, {{1000, 592}, true},
-        {{1000, 595}, false}, {{1000, 591}, false}, {{32, 19}, true},    {{1, 1}, true},
-        {{6, 1}, false},      {{0, 0}, false},      {{640, 0}, false},   {{-640, -380}, false},
+        {{640, 380}, true},    {{640, 379}, true},   {{640, 381}, true},  {{639, 380}, true},
+        {{642, 380}, true},    {{640, 378}, false},  {{640, 382}, false}, {{638, 380}, false},
+        {{644, 380}, false},   {{1000, 593}, true},  {{1000, 594}, true}, {{1000, 592}, true},
+        {{1000, 595}, false},  {{1000, 591}, false}, {{32, 19}, true},    {{1, 1}, true},
+        {{645, 384}, true},    {{6, 1}, false},      {{0, 0}, false},     {{640, 0}, false},
+        {{-640, -380}, false},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
@@ -228,6 +241,24 @@ TEST(WindowShape, ScalesSharplyOnlyAtAWholeMultipleOfThePicture) {
     for (const ScalingCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
         EXPECT_EQ(core::scaling_for(c.area), c.scaling);
+    }
+}
+
+// The size a window opens at, or goes back to, in a space of any shape: as wide as the space
+// where the height that asks for fits, else as high; never below the smallest exact size.
+TEST(WindowShape, TheLargestPictureSizeKeepsTheWidthWhereItCan) {
+    struct LargestCase {
+        Size space, size;
+    };
+    const LargestCase cases[] = {
+        {{640, 380}, {640, 380}},  {{1000, 593}, {1000, 593}},  {{1000, 700}, {1000, 593}},
+        {{2000, 593}, {998, 593}}, {{1280, 1024}, {1280, 760}}, {{1920, 1080}, {1818, 1080}},
+        {{32, 19}, {32, 19}},      {{31, 100}, {32, 19}},       {{100, 18}, {32, 19}},
+        {{0, 0}, {32, 19}},
+    };
+    for (const LargestCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.space.width) + "x" + std::to_string(c.space.height));
+        EXPECT_EQ(core::largest_picture_size(c.space), c.size);
     }
 }
 
