@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Puts small faults into the code one at a time and says which of them the fast tests catch.
 
-usage: scripts/mutate.py [--list FILE] [--only NAME ...] [--jobs N] [--build-jobs N]
-                         [--work DIR] [--keep] [--check]
+usage: scripts/mutate.py [--list FILE] [--only NAME ...] [--part NAME] [--jobs N]
+                         [--build-jobs N] [--work DIR] [--keep] [--check]
 
 Each mutant replaces one piece of text in one source file. The script clones the repository's
 committed HEAD into a work folder (one clone per job), builds the fast tests there once
@@ -26,7 +26,8 @@ in the first column names a source file; each indented line below it is one muta
 with FROM and TO taken as they stand between the separators (outer blanks trimmed, \\n a line
 break; an empty TO deletes FROM). FROM must occur exactly once in the file, or NAME ends in @N
 to take its Nth occurrence. A NAME that starts with ~ marks an equivalent mutant; ` # ` after
-TO begins a comment, for an equivalent one its reason. Lines starting with # are comments.
+TO begins a comment, for an equivalent one its reason. Lines starting with # are comments,
+except `# part: NAME`, which puts the mutants after it into a part that --part can choose.
 
 This is a tool for people looking for gaps in the tests, not a stage of the test command.
 """
@@ -58,6 +59,7 @@ class Mutant:
     equivalent: bool = False
     note: str = ""
     line: int = 0  # in the list
+    part: str = ""
 
 
 @dataclass
@@ -86,8 +88,12 @@ def read_list(path):
         first_line = 1
     mutants = []
     current = None
+    part = ""
     for number, raw in enumerate(text.split("\n"), first_line):
         line = raw.rstrip()
+        if line.startswith("# part:"):
+            part = line[len("# part:"):].strip()
+            continue
         if not line.strip() or line.lstrip().startswith("#"):
             continue
         if not line[0].isspace():
@@ -101,7 +107,7 @@ def read_list(path):
         if not separator or not before.strip():
             sys.exit(f"mutate: {path}:{number}: expected NAME FROM --> TO")
         mutant = Mutant(current, name, unescape(before.strip()), unescape(after.strip()),
-                        note=note.strip(), line=number)
+                        note=note.strip(), line=number, part=part)
         if mutant.name.startswith("~"):
             mutant.equivalent = True
             mutant.name = mutant.name[1:]
@@ -229,6 +235,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--list", default=os.path.join(ROOT, "docs", "reliability.md"))
     parser.add_argument("--only", nargs="*", help="the mutants of these names, or of these files")
+    parser.add_argument("--part", help="the mutants of this part of the list")
     parser.add_argument("--jobs", type=int, default=3, help="clones that try mutants at once")
     parser.add_argument("--build-jobs", type=int, default=2, help="compile jobs in each clone")
     parser.add_argument("--work", default=os.path.join(ROOT, "build-mutate"))
@@ -240,6 +247,8 @@ def main():
     mutants = read_list(args.list)
     if args.only:
         mutants = [m for m in mutants if m.name in args.only or m.path in args.only]
+    if args.part:
+        mutants = [m for m in mutants if m.part == args.part]
     if not mutants:
         sys.exit("mutate: no mutant to try")
     if args.check:
