@@ -223,6 +223,67 @@ TEST(Raster, CirclesLightExactlyTheirPixels) {
     }
 }
 
+// NaN lies nowhere: a line, box or ring with NaN in any coordinate draws nothing and says so,
+// whatever the other coordinates are.
+TEST(Raster, NanAnywhereDrawsNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Ends that share a column and ends that do not, so that both ways of drawing a line meet
+    // the NaN.
+    const PointF ends[][2] = {{{5, 5}, {5, 300}}, {{5, 5}, {300, 200}}};
+    for (const auto& pair : ends) {
+        for (int coordinate = 0; coordinate < 4; ++coordinate) {
+            SCOPED_TRACE(coordinate);
+            PointF from = pair[0];
+            PointF to = pair[1];
+            float* const each[] = {&from.x, &from.y, &to.x, &to.y};
+            *each[coordinate] = nan;
+            Picture picture;
+            EXPECT_FALSE(core::draw_line(picture, from, to, colour));
+            EXPECT_FALSE(core::draw_line(picture, from, to, colour, 0x8888));
+            EXPECT_FALSE(core::fill_box(picture, from, to, colour));
+            EXPECT_TRUE(lit_pixels(picture).empty());
+        }
+    }
+    Picture picture;
+    EXPECT_FALSE(core::draw_circle(picture, nan, 100, 5, colour));
+    EXPECT_FALSE(core::draw_circle(picture, 100, nan, 5, colour));
+    EXPECT_FALSE(core::draw_circle(picture, 100, 100, nan, colour));
+    EXPECT_TRUE(lit_pixels(picture).empty());
+}
+
+// A dotted line keeps its pattern's phase from its start point, also when that lies billions
+// of pixels away: a pixel m steps from the start is lit when bit 15 - m mod 16 of the pattern
+// is set. One set bit makes the phase show at every one of the sixteen.
+TEST(Raster, APatternKeepsItsPhaseFromAStartBillionsOfPixelsAway) {
+    constexpr double start_x = -2147483648.0 * 1.5;
+    struct FarCase {
+        const char* name;
+        PointF from, to;
+    };
+    const FarCase cases[] = {
+        {"along a row", {static_cast<float>(start_x), 40}, {600, 40}},
+        {"sloped, entering through the top", {static_cast<float>(start_x), -1.6e9f}, {600, 293}},
+    };
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture solid;
+        Picture dotted;
+        core::draw_line(solid, c.from, c.to, colour);
+        core::draw_line(dotted, c.from, c.to, colour, 0x8000);
+        const Lit line = lit_pixels(solid);
+        ASSERT_GT(line.size(), 100u);
+        Lit wanted;
+        for (const auto& [x, y] : line) {
+            // x-major: the steps from the start are the columns from it.
+            const auto steps = static_cast<std::int64_t>(x - start_x);
+            if (steps % 16 == 0) {
+                wanted.insert({x, y});
+            }
+        }
+        EXPECT_EQ(lit_pixels(dotted), wanted);
+    }
+}
+
 TEST(Raster, ChangedPixelsAreReported) {
     Picture picture;
     EXPECT_FALSE(core::draw_line(picture, {-5, -5}, {-1, -1}, colour));

@@ -48,6 +48,7 @@ TEST(WindowPlacement, OpensAtTheDesktopsScaleCappedToWhatFits) {
         {"a 4K desktop at 2", {0, 0, 3840, 2160}, 2, {1280, 760}},
         {"a 4K desktop at 3", {0, 0, 3840, 2160}, 3, {1920, 1140}},
         {"3 does not fit with the frame, 2 does", {0, 0, 1920, 1140}, 3, {1280, 760}},
+        {"2 fits exactly with the frame", {0, 0, 1288, 787}, 2, {1280, 760}},
         {"a small desktop at 2: the small-screen rule", {0, 0, 320, 240}, 2, {312, 185}},
         {"nothing known of the desktop", {}, 2, {1280, 760}},
         {"a scale below 1 counts as 1", {0, 0, 3840, 2160}, 0, {640, 380}},
