@@ -201,6 +201,14 @@ TEST_F(Text, PrintingWrapsAtColumn80AndHoldsTheCursorThere) {
          16,
          false,
          {}},
+        {"a text goes on after a bell where it stopped",
+         5,
+         75,
+         {{"ab\acd", LineEnd::No}},
+         5,
+         79,
+         false,
+         {{5, 75, 'a'}, {5, 76, 'b'}, {5, 77, 'c'}, {5, 78, 'd'}}},
         {"carriage return and line feed are line ends",
          5,
          10,
@@ -416,6 +424,29 @@ TEST(TextGridControls, ClearingTakesTheScrollingRowsWholeAndLeavesTheRest) {
             const bool cleared = row >= region.top && row <= region.bottom;
             EXPECT_EQ(picture->text.at(row, 1), cleared ? 0 : 'a') << "row " << row;
         }
+    }
+}
+
+// Printed text changes the picture, and so the change counter that tells the presenter there is
+// a new frame to show.
+TEST_F(Text, PrintingThatChangesThePictureOwesAFrame) {
+    struct Printing {
+        const char* name;
+        int column;
+        std::string text;
+        bool changes;
+    };
+    const Printing printings[] = {
+        {"a character", 5, "A", true},
+        {"another over it", 5, "B", true},
+        {"a line end that scrolls", 7, "\n", true},
+    };
+    for (const Printing& p : printings) {
+        SCOPED_TRACE(p.name);
+        runtime.locate(26, p.column);
+        const std::uint64_t before = runtime.screen().changes();
+        runtime.print_text(p.text, LineEnd::No);
+        EXPECT_EQ(runtime.screen().changes() != before, p.changes);
     }
 }
 

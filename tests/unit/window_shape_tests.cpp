@@ -53,6 +53,7 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
           {{1001, 594}, std::nullopt},
           {{6006, 3564}, std::nullopt}}},
         {"one pixel wide: no height of 0 is asked for", {{{1, 100}, std::nullopt}}},
+        {"a drawing area of no width is left alone", {{{0, 2000}, std::nullopt}}},
         {"a second drag is corrected again",
          {{{1000, 380}, Size{1000, 593}},
           {{1000, 593}, std::nullopt},
@@ -108,7 +109,9 @@ TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
          "picture's shape inside the size before",
          {{{1000, 498}, Sizing::Free, Size{1000, 593}},
           {{1280, 1000}, Sizing::Managed, std::nullopt},
-          {{1000, 498}, Sizing::Free, Size{838, 498}}}},
+          {{1000, 498}, Sizing::Free, Size{838, 498}},
+          // A multiple of the shape it went back to, as a window manager's scaling makes it.
+          {{5028, 2988}, Sizing::Free, std::nullopt}}},
         {"after the way back a drag is corrected again",
          {{{1280, 1000}, Sizing::Managed, std::nullopt},
           {{840, 498}, Sizing::Free, std::nullopt},
