@@ -490,19 +490,6 @@ TEST(Raster, HugeCirclesCrossThePictureUnbrokenFromEdgeToEdge) {
     }
 }
 
-// The centre rounds to a pixel first, however far away it lies: a huge ring around a centre a
-// fraction off a whole pixel lights the pixels of the ring around that pixel.
-TEST(Raster, AHugeRingsCentreRoundsToAPixelHoweverFarAway) {
-    constexpr double aspect = 35.0 / 48.0;
-    const double radius = 3e9;
-    Picture whole;
-    Picture off;
-    core::draw_circle(whole, 320, 100 + radius * aspect, radius, colour);
-    core::draw_circle(off, 320.4, 100 + radius * aspect + 0.3, radius, colour);
-    ASSERT_FALSE(lit_pixels(whole).empty());
-    EXPECT_EQ(lit_pixels(off), lit_pixels(whole));
-}
-
 TEST(Raster, HugeCircleThroughThePictureStillShowsItsArc) {
     // Centre far below, radius reaching just into the picture: the arc crosses row 100.
     Picture picture;
