@@ -77,8 +77,7 @@ TEST(FlowStartUp, OpensSmoothsCentresAndNamesTheWindow) {
     EXPECT_TRUE(run.platform.window_exists());
     EXPECT_TRUE(run.platform.resize_smoothing()) << "a resized window keeps the picture's shape";
     EXPECT_TRUE(run.platform.window_centred()) << "the window is moved to the desktop's middle";
-    EXPECT_EQ(run.platform.window_title(), simulator::window_title);
-    EXPECT_FALSE(run.platform.window_title().empty());
+    EXPECT_EQ(run.platform.window_title(), "Osciloskop - simulacija rada osciloskopa");
 }
 
 // The answer to the mode question may be longer than a row: it wraps onto the rows below the

@@ -133,6 +133,26 @@ TEST(Presenter, KeepsToItsSlotsWhileThePictureChangesAndRestsWhenItStops) {
     }
 }
 
+// A frame shows the picture through its own palette, as it stood when the picture was copied.
+TEST(Presenter, ConvertsThroughThePicturesOwnPalette) {
+    VirtualWindow window;
+    const core::Rgb dark_blue{0, 0, 0x55};
+    window.screen.modify([&](Picture& p) {
+        p.palette[0] = dark_blue;
+        p.palette[4] = core::Rgb{1, 2, 3};
+        return core::draw_line(p, {3, 0}, {3, 0}, 4);
+    });
+    window.presenter.set_target(window.target, bgra);
+    window.presenter.turn();
+    core::Palette palette = core::default_palette();
+    palette[0] = dark_blue;
+    palette[4] = core::Rgb{1, 2, 3};
+    const auto lookup = core::palette_lookup(palette, bgra);
+    EXPECT_EQ(window.target.pixel(3, 0), lookup[4]);
+    EXPECT_EQ(window.target.pixel(4, 0), lookup[0]);
+    EXPECT_NE(lookup[0], core::palette_lookup(core::default_palette(), bgra)[0]);
+}
+
 // A turn that comes late shows its frame and keeps the slots where they were, so that frames
 // keep their pace; only a turn a whole interval late starts the slots afresh. A presentation
 // that outlasts its slot still lets the loop wait a millisecond, not spin.

@@ -437,9 +437,9 @@ TEST(Raster, RingsCutByAnEdgeLightOnlyTheirPartInside) {
 }
 
 // Beyond the sizes that are traced point by point the outline is swept across the picture's
-// columns and rows instead. Wherever its arc crosses the picture it must cross it unbroken,
-// from edge to edge, the last column and the last row included, each pixel within one of the
-// exact ellipse.
+// columns and rows instead: each pixel it lights is where the exact ellipse around the rounded
+// centre crosses that pixel's column or row, rounded. Wherever its arc crosses the picture it
+// crosses it unbroken, from edge to edge, the last column and the last row included.
 TEST(Raster, HugeCirclesCrossThePictureUnbrokenFromEdgeToEdge) {
     constexpr double aspect = 35.0 / 48.0;
     struct HugeCase {
@@ -462,26 +462,31 @@ TEST(Raster, HugeCirclesCrossThePictureUnbrokenFromEdgeToEdge) {
         SCOPED_TRACE(c.name);
         Picture picture;
         EXPECT_TRUE(core::draw_circle(picture, c.x, c.y, c.radius, colour));
+        // std::round takes halves away from zero, as the centre does.
+        const double cx = std::round(c.x);
+        const double cy = std::round(c.y);
         const double rx = c.radius;
         const double ry = c.radius * aspect;
-        // Where the exact arc, on the picture's side of the centre, crosses line `at`.
-        const auto exact = [&](int at) {
-            if (c.across) {
-                const double u = (at - c.x) / rx;
+        // How far a pixel lies from the nearer crossing of its column or row with the ellipse.
+        const auto off = [&](int x, int y) {
+            double nearest = std::numeric_limits<double>::infinity();
+            const double u = (x - cx) / rx;
+            if (std::fabs(u) <= 1) {
                 const double v = ry * std::sqrt(1 - u * u);
-                return c.y > 190 ? c.y - v : c.y + v;
+                nearest = std::min({nearest, std::fabs(y - (cy + v)), std::fabs(y - (cy - v))});
             }
-            const double w = (at - c.y) / ry;
-            const double h = rx * std::sqrt(1 - w * w);
-            return c.x > 320 ? c.x - h : c.x + h;
+            const double w = (y - cy) / ry;
+            if (std::fabs(w) <= 1) {
+                const double h = rx * std::sqrt(1 - w * w);
+                nearest = std::min({nearest, std::fabs(x - (cx + h)), std::fabs(x - (cx - h))});
+            }
+            return nearest;
         };
         const int lines = c.across ? core::picture_width : core::picture_height;
         std::vector<int> lit_in_line(static_cast<std::size_t>(lines), 0);
         for (const auto& [x, y] : lit_pixels(picture)) {
-            const int at = c.across ? x : y;
-            const int off = c.across ? y : x;
-            EXPECT_LE(std::fabs(off - exact(at)), 1.0) << "(" << x << ", " << y << ")";
-            ++lit_in_line[static_cast<std::size_t>(at)];
+            EXPECT_LE(off(x, y), 0.5 + 1e-6) << "(" << x << ", " << y << ")";
+            ++lit_in_line[static_cast<std::size_t>(c.across ? x : y)];
         }
         for (int at = 0; at < lines; ++at) {
             EXPECT_GE(lit_in_line[static_cast<std::size_t>(at)], 1)

@@ -440,6 +440,8 @@ TEST_F(Text, PrintingThatChangesThePictureOwesAFrame) {
         {"a character", 5, "A", true},
         {"another over it", 5, "B", true},
         {"a line end that scrolls", 7, "\n", true},
+        {"blanks too long for the row, which start a fresh one by scrolling", 75,
+         std::string(10, ' '), true},
     };
     for (const Printing& p : printings) {
         SCOPED_TRACE(p.name);
