@@ -153,7 +153,7 @@ TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
 // point included, until the next step draws them again: so the picture shows while that step
 // waits its first delay.
 TEST_F(Commands, APauseTakesItsMarkersOffTheEdgesUntilTheNextStepDrawsThem) {
-    entered({.ux_j = 0.3f, .ux_n = 0.5f, .fx = 1, .uy_n = 1, .fy = 1}, 8);
+    entered({.ux_j = 0.3f, .ux_n = 0.5f, .fx = 1, .uy_j = 0.3f, .uy_n = 0.5f, .fy = 1}, 8);
     simulator::draw_front_panel(state, runtime);
     press('p', 1);
     press('x', 3);
@@ -196,7 +196,13 @@ TEST_F(Commands, APauseTakesItsMarkersOffTheEdgesUntilTheNextStepDrawsThem) {
     for (const int x : {180, 184, 220, 224}) {
         EXPECT_EQ(p.at(x, 245), colour::blue) << "(" << x << ", 245)";
     }
-    EXPECT_EQ(picture().at(184, 245), colour::light_red) << "and the step drew it again";
+    // The y marker ran from the DC point at y = 97.3 down to the centre line at 130 on the left
+    // edge, x = 26.
+    for (const int y : {97, 101, 125, 129}) {
+        EXPECT_EQ(p.at(26, y), colour::blue) << "(26, " << y << ")";
+    }
+    EXPECT_EQ(picture().at(184, 245), colour::light_red) << "and the step drew them again";
+    EXPECT_EQ(picture().at(26, 101), colour::light_magenta);
 }
 
 TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {

@@ -229,6 +229,7 @@ TEST(Utf8, WritesEachCodePointInItsShortestFormAndReadsItBack) {
         {U'\u2588', "\xe2\x96\x88"},
         {U'\uffff', "\xef\xbf\xbf"},
         {U'\U00010000', "\xf0\x90\x80\x80"},
+        {U'\U0003FFFF', "\xf0\xbf\xbf\xbf"},
         {U'\U0010FFFF', "\xf4\x8f\xbf\xbf"},
     };
     for (const WriteCase& c : cases) {

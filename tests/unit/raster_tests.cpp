@@ -406,7 +406,6 @@ TEST(Raster, RingsCutByAnEdgeLightOnlyTheirPartInside) {
                                     x - rx - 0.5 > core::picture_width - 1 ||
                                     y - ry - 0.5 > core::picture_height - 1;
                 Lit inside;
-                wanted->pixels.fill(0);
                 for (const auto& [ring_x, ring_y] : beyond ? Lit{} : ring) {
                     const int px = ring_x - middle_x + cx;
                     const int py = ring_y - middle_y + cy;
@@ -425,10 +424,14 @@ TEST(Raster, RingsCutByAnEdgeLightOnlyTheirPartInside) {
                                   << inside.size() << ", and says it "
                                   << (touched ? "lit some" : "lit none");
                     picture.pixels.fill(0);
-                    continue;
+                } else {
+                    for (const auto& [px, py] : inside) {
+                        picture.at(px, py) = 0;
+                    }
                 }
+                // Only the wanted ring's pixels were set: taking them off leaves it blank.
                 for (const auto& [px, py] : inside) {
-                    picture.at(px, py) = 0;
+                    wanted->at(px, py) = 0;
                 }
             }
         }

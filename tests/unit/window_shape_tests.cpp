@@ -112,6 +112,11 @@ TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
           {{1000, 498}, Sizing::Free, Size{838, 498}},
           // A multiple of the shape it went back to, as a window manager's scaling makes it.
           {{5028, 2988}, Sizing::Free, std::nullopt}}},
+        {"maximised a second time after the way back, and back again",
+         {{{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{840, 498}, Sizing::Free, std::nullopt},
+          {{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, Size{840, 498}}}},
         {"after the way back a drag is corrected again",
          {{{1280, 1000}, Sizing::Managed, std::nullopt},
           {{840, 498}, Sizing::Free, std::nullopt},
