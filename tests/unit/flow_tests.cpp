@@ -113,6 +113,8 @@ TEST_F(Flow, RingsCutByTheEdgesOfThePictureLeaveThePaletteAndTheTextAlone) {
     // Ux(j), Ux(n), its phase and frequency, the same for y, the delay, the points per cycle:
     // large negative amplitudes against the DC components swing both far past both edges.
     type_values({"-2.256", "-6", "0", "1", "-2.256", "-6", "90", "1", "0", "1000"});
+    // The palette start-up left, with entry 0 black again.
+    const core::Palette palette = core::default_palette();
     std::optional<core::Picture> first;
     int near_top = 0;
     int near_bottom = 0;
@@ -123,7 +125,7 @@ TEST_F(Flow, RingsCutByTheEdgesOfThePictureLeaveThePaletteAndTheTextAlone) {
         if (!first) {
             first = now;
         }
-        ASSERT_EQ(now.palette, first->palette) << "step " << steps;
+        ASSERT_EQ(now.palette, palette) << "step " << steps;
         ASSERT_TRUE(now.text == first->text) << "step " << steps;
         // Beam spot rings of radius 5 (3.6 high) cut by an edge.
         const double x = simulator::marks::beam_spot_x(state);

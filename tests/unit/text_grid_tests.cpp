@@ -318,7 +318,9 @@ TEST(TextGridLineEnds, GoDownFromEveryRowAndScrollOnlyFromTheBottomOfTheScrollin
                              static_cast<std::uint8_t>(1 + row % 15));
         }
     }
-    std::fill(pixel_row(*before, 378), pixel_row(*before, 378) + 2 * 640, std::uint8_t{5});
+    // Pixel rows 378 and 379, below the last text row.
+    std::fill(pixel_row(*before, 378), pixel_row(*before, 379) + core::picture_width,
+              std::uint8_t{5});
     auto after = std::make_unique<Picture>();
     auto wanted = std::make_unique<Picture>();
     for (const Region region : regions) {
@@ -432,23 +434,22 @@ TEST(TextGridControls, ClearingTakesTheScrollingRowsWholeAndLeavesTheRest) {
 TEST_F(Text, PrintingThatChangesThePictureOwesAFrame) {
     struct Printing {
         const char* name;
-        int column;
         std::string text;
-        bool changes;
+        int column;
     };
     const Printing printings[] = {
-        {"a character", 5, "A", true},
-        {"another over it", 5, "B", true},
-        {"a line end that scrolls", 7, "\n", true},
-        {"blanks too long for the row, which start a fresh one by scrolling", 75,
-         std::string(10, ' '), true},
+        {"a character", "A", 5},
+        {"another over it", "B", 5},
+        {"a line end that scrolls", "\n", 7},
+        {"blanks too long for the row, which start a fresh one by scrolling", std::string(10, ' '),
+         75},
     };
     for (const Printing& p : printings) {
         SCOPED_TRACE(p.name);
         runtime.locate(26, p.column);
         const std::uint64_t before = runtime.screen().changes();
         runtime.print_text(p.text, LineEnd::No);
-        EXPECT_EQ(runtime.screen().changes() != before, p.changes);
+        EXPECT_NE(runtime.screen().changes(), before);
     }
 }
 
