@@ -1,7 +1,8 @@
 // Lines, boxes and circles with arbitrary floats, each drawn on a blank picture and checked
 // against what such a call may light:
-// - nothing beyond the pixels: the palette stored after them is untouched (a write past the
-//   array lands there, inside the same object, where the address sanitizer cannot see it);
+// - nothing beyond the pixels: the palette and the text cells stored after them are untouched
+//   (a write past the array lands there, inside the same object, where the address sanitizer
+//   cannot see it);
 // - every lit pixel lies within the shape's bounds, so a negative coordinate never wraps into
 //   the row above;
 // - a line lights at most one pixel per step of its longer axis; one whose ends are both in the
@@ -231,6 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (picture.palette != palette) {
             fail("drawing changed the palette stored after the pixels");
+        }
+        if (picture.text != core::TextCells{}) {
+            fail("drawing changed the text cells stored after the palette");
         }
         const std::vector<Lit> lit = lit_pixels(picture);
         if (touched != !lit.empty()) {

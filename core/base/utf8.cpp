@@ -12,25 +12,48 @@ std::optional<char32_t> next_code_point(std::string_view& text) {
         text.remove_prefix(1);
         return lead;
     }
+    // The range the byte after the lead must lie in. Narrower than every continuation byte
+    // after E0, ED, F0 and F4: an overlong form, a surrogate or a value past U+10FFFF would
+    // otherwise decode, and the same character would have more than one spelling.
+    unsigned char second_low = 0x80;
+    unsigned char second_high = 0xBF;
     if (lead >= 0xC2 && lead < 0xE0) {
         length = 2;
         value = lead & 0x1Fu;
     } else if (lead >= 0xE0 && lead < 0xF0) {
         length = 3;
         value = lead & 0x0Fu;
+        if (lead == 0xE0) {
+            second_low = 0xA0;
+        } else if (lead == 0xED) {
+            second_high = 0x9F;
+        }
     } else if (lead >= 0xF0 && lead < 0xF5) {
         length = 4;
         value = lead & 0x07u;
+        if (lead == 0xF0) {
+            second_low = 0x90;
+        } else if (lead == 0xF4) {
+            second_high = 0x8F;
+        }
     } else {
         text.remove_prefix(1);
         return std::nullopt;
     }
     for (std::size_t i = 1; i < length; ++i) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u) {
+        // Only the view's own bytes: what follows its end in memory is not part of the text.
+        if (i >= text.size()) {
             text.remove_prefix(i);
             return std::nullopt;
         }
-        value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const unsigned char low = i == 1 ? second_low : 0x80;
+        const unsigned char high = i == 1 ? second_high : 0xBF;
+        if (byte < low || byte > high) {
+            text.remove_prefix(i);
+            return std::nullopt;
+        }
+        value = (value << 6) | (byte & 0x3Fu);
     }
     text.remove_prefix(length);
     return value;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/picture/palette.hpp"
+#include "simulator/canvas.hpp"
+#include "simulator/front_panel.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
@@ -196,6 +200,87 @@ TEST(AnimationSteps, BusyDelayMakesWholePasses) {
     state.animation_delay = 3.4e38f;
     simulator::busy_delay(state);
     EXPECT_EQ(state.delay_index, 16777216.0f);
+}
+
+// The animation's pace is its delay: every step waits `animation_delay` passes after the
+// former beam spot is retired and again after the new marks are drawn, and nowhere else, so
+// that each picture stays for as long as the other. A canvas and the key reads note the order
+// of what the steps do; the delay counter, set aside before each look, tells whether a delay
+// ran since the last one, and with how many passes.
+TEST_F(Animation, EveryStepDelaysOnceAfterEachOfItsTwoDrawings) {
+    constexpr float delay = 3;
+    constexpr float not_counted = -1;
+    entered(ellipse, 4);
+    state.animation_delay = delay;
+    simulator::draw_front_panel(state, runtime);
+
+    // 'w': a delay of the entered passes, '?': one of another count, 'd': a drawing, 'k': a
+    // key read, which ends a step.
+    std::string trace;
+    const auto look = [&] {
+        if (state.delay_index != not_counted) {
+            trace += state.delay_index - 1 == delay ? 'w' : '?';
+            state.delay_index = not_counted;
+        }
+    };
+    struct Witness final : simulator::Canvas {
+        simulator::RuntimeCanvas to_runtime;
+        std::function<void()> look;
+        std::string& trace;
+        Witness(core::Runtime& runtime, std::string& t) : to_runtime(runtime), trace(t) {}
+        void draw_line(core::PointF from, core::PointF to,
+                       const core::LineOptions& options) override {
+            note();
+            to_runtime.draw_line(from, to, options);
+        }
+        void draw_circle(double x, double y, double radius, int colour) override {
+            note();
+            to_runtime.draw_circle(x, y, radius, colour);
+        }
+        void draw_batch(std::span<const core::Drawing> drawings) override {
+            note();
+            to_runtime.draw_batch(drawings);
+        }
+        void note() {
+            look();
+            trace += 'd';
+        }
+    } witness(runtime, trace);
+    witness.look = look;
+    int keys_read = 0;
+    platform.on_key_read = [&] {
+        look();
+        trace += 'k';
+        if (++keys_read == 12) {
+            throw Stop{};
+        }
+    };
+    state.delay_index = not_counted;
+    EXPECT_THROW(simulator::run_animation(state, runtime, witness), Stop);
+
+    // Split into steps, each ending with its key read.
+    std::vector<std::string> steps_done;
+    std::string step;
+    for (const char c : trace) {
+        step += c;
+        if (c == 'k') {
+            steps_done.push_back(step);
+            step.clear();
+        }
+    }
+    ASSERT_EQ(steps_done.size(), 12u) << trace;
+    EXPECT_EQ(steps_done[0], "wdwk") << "the first step retires nothing before its delay";
+    EXPECT_EQ(steps_done[1], "dwdwk") << "retired, delayed, drawn, delayed, key";
+    for (std::size_t i = 1; i < steps_done.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        // The end of a cycle retires its last spot with drawings of its own before the step.
+        const std::string& s = steps_done[i];
+        const std::size_t first_delay = s.find('w');
+        ASSERT_NE(first_delay, std::string::npos) << s;
+        EXPECT_GE(first_delay, 1u) << s;
+        EXPECT_EQ(s.substr(0, first_delay), std::string(first_delay, 'd')) << s;
+        EXPECT_EQ(s.substr(first_delay), "wdwk") << s;
+    }
 }
 
 TEST(AnimationSteps, ValuesFarOutsideStillDrawSafelyAndReadAKeyEveryStep) {

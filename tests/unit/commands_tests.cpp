@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/picture/palette.hpp"
+#include "simulator/animation.hpp"
+#include "simulator/canvas.hpp"
+#include "simulator/front_panel.hpp"
 #include "simulator_fixture.hpp"
 
 namespace {
@@ -136,9 +142,67 @@ TEST_F(Commands, PauseHighlightsTheSampleAndCutsItsDotAfterwards) {
     // through the lower pixel of each dot.
     expect_pixels({{"x plot spot gone", 423, 51, colour::black},
                    {"x sample dot", 424, 51, colour::light_red},
+                   {"x sample dot above the bar, drawn again", 425, 50, colour::light_red},
                    {"x sample dot cut by the bar", 425, 52, colour::black},
                    {"y sample dot", 426, 207, colour::light_magenta},
+                   {"y sample dot above the bar, drawn again", 425, 206, colour::light_magenta},
                    {"y sample dot cut by the bar", 425, 208, colour::black}});
+}
+
+// After a pause the markers go from the edges, the dotted part from the centre line to the DC
+// point included, until the next step draws them again: so the picture shows while that step
+// waits its first delay.
+TEST_F(Commands, APauseTakesItsMarkersOffTheEdgesUntilTheNextStepDrawsThem) {
+    entered({.ux_j = 0.3f, .ux_n = 0.5f, .fx = 1, .uy_j = 0.3f, .uy_n = 0.5f, .fy = 1}, 8);
+    simulator::draw_front_panel(state, runtime);
+    press('p', 1);
+    press('x', 3);
+    bool waited = false;
+    int batches_after_the_wait = 0;
+    std::optional<core::Picture> in_the_delay;
+    platform.on_wait = [&] { waited = true; };
+    struct Witness final : simulator::Canvas {
+        simulator::RuntimeCanvas to_runtime;
+        std::function<void()> before_batch;
+        explicit Witness(core::Runtime& runtime) : to_runtime(runtime) {}
+        void draw_line(core::PointF from, core::PointF to,
+                       const core::LineOptions& options) override {
+            to_runtime.draw_line(from, to, options);
+        }
+        void draw_circle(double x, double y, double radius, int c) override {
+            to_runtime.draw_circle(x, y, radius, c);
+        }
+        void draw_batch(std::span<const core::Drawing> drawings) override {
+            before_batch();
+            to_runtime.draw_batch(drawings);
+        }
+    } witness(runtime);
+    // The next step's first batch retires the paused spot; its second comes after the delay.
+    witness.before_batch = [&] {
+        if (waited && ++batches_after_the_wait == 2) {
+            in_the_delay = picture();
+        }
+    };
+    platform.on_key_read = [&] {
+        if (in_the_delay) {
+            throw Stop{};
+        }
+    };
+    EXPECT_THROW(simulator::run_animation(state, runtime, witness), Stop);
+    ASSERT_TRUE(in_the_delay);
+    const core::Picture& p = *in_the_delay;
+    // The dotted x marker ran from the centre line at x = 180 to the DC point at 224.7 on the
+    // bottom edge, y = 245, a dot every fourth pixel.
+    for (const int x : {180, 184, 220, 224}) {
+        EXPECT_EQ(p.at(x, 245), colour::blue) << "(" << x << ", 245)";
+    }
+    // The y marker ran from the DC point at y = 97.3 down to the centre line at 130 on the left
+    // edge, x = 26.
+    for (const int y : {97, 101, 125, 129}) {
+        EXPECT_EQ(p.at(26, y), colour::blue) << "(26, " << y << ")";
+    }
+    EXPECT_EQ(picture().at(184, 245), colour::light_red) << "and the step drew them again";
+    EXPECT_EQ(picture().at(26, 101), colour::light_magenta);
 }
 
 TEST_F(Commands, PauseInTheLastStepOfACycleEndsThatCycle) {

@@ -14,6 +14,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+#endif
+
 #include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
@@ -233,5 +240,79 @@ TEST(KeyWaitThreads, AnEntryAsleepForKeysWakesForEveryKeyFromAnotherThread) {
     EXPECT_FALSE(missed) << "the entry slept through a key";
     EXPECT_EQ(answer, std::string(255, 'a')) << "every key was taken, the 255 it can hold kept";
 }
+
+#if defined(__linux__)
+// Whether thread `tid` of this process sleeps in the kernel in a futex wait, which is where the
+// buffer's wait ends up after its first spins: its state is S, and its system call the futex.
+bool asleep_in_a_futex(pid_t tid) {
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    std::ifstream stat(task + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the name, which is in parentheses and may hold blanks of its own.
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= line.size() || line[name_end + 2] != 'S') {
+        return false;
+    }
+    std::ifstream call(task + "/syscall");
+    long number = -1;
+    call >> number;
+    return number == SYS_futex;
+}
+
+// The test above lets the typist push at any moment, but the wait spins before it sleeps, so
+// its keys nearly always come before the entry is really asleep. Here every key comes only
+// once the entry's thread sleeps in the kernel, so that a push that fails to wake a sleeper
+// leaves it asleep for good, which the deadline turns into a failure. (Linux only: it reads
+// the thread's state in /proc, which WebAssembly has not.)
+TEST(KeyWaitThreads, AnEntryFallenAsleepForAKeyWakesWhenItComes) {
+    BlockingPlatform platform;
+    core::Runtime runtime{platform};
+    runtime.open_screen();
+    core::KeyboardBuffer& keys = runtime.keyboard();
+    std::atomic<pid_t> reader{0};
+    std::string answer;
+    std::thread simulator([&] {
+        reader.store(gettid(), std::memory_order_release);
+        answer = runtime.input_value(EntryKind::Text).text;
+    });
+    while (reader.load(std::memory_order_acquire) == 0) {
+        std::this_thread::yield();
+    }
+    // Bounds that only keep a fault from hanging the run, within the test's own timeout: falling
+    // asleep takes microseconds, and so does waking.
+    const auto within = [](std::chrono::seconds bound, const auto& done) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return true;
+    };
+    constexpr int typed = 40;
+    for (int i = 0; i <= typed; ++i) {
+        if (!within(std::chrono::seconds(15), [&] { return asleep_in_a_futex(reader); })) {
+            ADD_FAILURE() << "the entry never fell asleep waiting for key " << i + 1;
+            keys.push(headless::key_for_character('\r'));
+            break;
+        }
+        const std::uint64_t looked = platform.looks.load(std::memory_order_acquire);
+        keys.push(headless::key_for_character(i < typed ? 'a' : '\r'));
+        const bool woke = within(std::chrono::seconds(10), [&] {
+            return platform.looks.load(std::memory_order_acquire) != looked;
+        });
+        if (!woke) {
+            // Nothing else will wake it, so the thread cannot be joined.
+            std::fprintf(stderr, "the entry slept through key %d, which came while it slept\n",
+                         i + 1);
+            std::abort();
+        }
+    }
+    simulator.join();
+    EXPECT_EQ(answer, std::string(typed, 'a'));
+}
+#endif
 
 }  // namespace

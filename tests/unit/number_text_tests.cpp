@@ -57,6 +57,18 @@ TEST(NumberText, PrintsSevenSignificantDigitsInFixedOrExponentForm) {
         {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
         {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45"},
         {1e38f, " 1E+38"},
+        // The exponent takes two digits at least, and more only when it has them: the first
+        // two-digit exponents on both sides, and the last one-digit ones.
+        {1e10f, " 1E+10"},
+        {-1e10f, "-1E+10"},
+        {1.5e10f, " 1.5E+10"},
+        {9.999999e9f, " 9.999999E+09"},
+        {1e-10f, " 1E-10"},
+        {-1.234567e-10f, "-1.234567E-10"},
+        {2.5e-11f, " 2.5E-11"},
+        // Fixed notation with the point inside the digits, and with zeros after it.
+        {12345.67f, " 12345.67"},
+        {0.001f, " .001"},
         {-1.5e-8f, "-1.5E-08"},
         // What no entry can produce still prints without harm.
         {std::numeric_limits<float>::infinity(), " Inf"},

@@ -350,6 +350,18 @@ TEST_F(Parameters, DisplayShowsTheValuesWithOneBlankAndLightsTheJacks) {
                    {"switch in x-y colouring", 275, 250, colour::blue}});
 }
 
+// Phases become radians with the program's own digits of pi, 3.141592654, as every recorded
+// animation has them: at 79 and -158 degrees they give another single-precision value than
+// the digits 3.14159265 would.
+TEST_F(Parameters, PhasesBecomeRadiansWithTheProgramsOwnPi) {
+    type("g\r");
+    type_values({"0", "0.5", "79", "1", "0", "0.5", "-158", "1", "0", "10"});
+    stop_at_step(1);
+    ASSERT_EQ(run(), Outcome::Stopped);
+    EXPECT_EQ(state.tetax_rad, 1.37881017f);
+    EXPECT_EQ(state.tetay_rad, -2.75762033f);
+}
+
 TEST_F(Parameters, TimeEntryLeavesTheXChannelAlone) {
     type("g\r");
     type_values({"0.3", "0.5", "30", "2", "0", "1", "0", "1", "0", "100"});

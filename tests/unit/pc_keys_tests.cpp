@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -175,15 +176,32 @@ TEST(Utf8, DecodesCodePointsAndSkipsMalformedSequences) {
         std::string_view text;
         std::vector<std::optional<char32_t>> decoded;
     };
+    const std::optional<char32_t> bad;
     const std::vector<Utf8Case> cases = {
         {"ASCII", "a1", {U'a', U'1'}},
         {"two, three and four bytes",
          "\xc3\xa9\xe2\x98\xba\xf0\x9f\x98\x80",
          {U'\u00e9', U'\u263a', U'\U0001F600'}},
-        {"a stray continuation byte", "\x80z", {std::nullopt, U'z'}},
-        {"leads that start no sequence", "\xc0\xc1\xf5\xff", {{}, {}, {}, {}}},
-        {"a sequence cut short by the next character", "\xe2\x98z", {std::nullopt, U'z'}},
-        {"a sequence cut short by the end", "a\xf0\x9f\x98", {U'a', std::nullopt}},
+        {"the first and last of each length",
+         "\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+         {U'\u0080', U'\u07ff', U'\u0800', U'\uffff', U'\U00010000', U'\U0010FFFF'}},
+        {"the code points beside the surrogates",
+         "\xed\x9f\xbf\xee\x80\x80",
+         {U'\ud7ff', U'\ue000'}},
+        {"a stray continuation byte", "\x80z", {bad, U'z'}},
+        {"leads that start no sequence", "\xc0\xc1\xf5\xff", {bad, bad, bad, bad}},
+        // Each lead below has the continuation bytes its length asks for; only the value they
+        // spell is wrong, so the bytes after the lead are strays.
+        {"a two-byte overlong form", "\xc1\x81", {bad, bad}},
+        {"the two-byte overlong form of NUL", "\xc0\x80", {bad, bad}},
+        {"a three-byte overlong form", "\xe0\x9f\xbf", {bad, bad, bad}},
+        {"a four-byte overlong form", "\xf0\x8f\xbf\xbf", {bad, bad, bad, bad}},
+        {"a surrogate", "\xed\xa0\x80", {bad, bad, bad}},
+        {"the first value past U+10FFFF", "\xf4\x90\x80\x80", {bad, bad, bad, bad}},
+        {"a lead past U+10FFFF", "\xf5\x80\x80\x80", {bad, bad, bad, bad}},
+        {"a five-byte lead", "\xf8\x88\x80\x80\x80", {bad, bad, bad, bad, bad}},
+        {"a sequence cut short by the next character", "\xe2\x98z", {bad, U'z'}},
+        {"a sequence cut short by the end", "a\xf0\x9f\x98", {U'a', bad}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +211,51 @@ TEST(Utf8, DecodesCodePointsAndSkipsMalformedSequences) {
             decoded.push_back(core::next_code_point(text));
         }
         EXPECT_EQ(decoded, c.decoded);
+    }
+}
+
+// Every length's first and last code point is written in its own shortest form, and reads back.
+TEST(Utf8, WritesEachCodePointInItsShortestFormAndReadsItBack) {
+    struct WriteCase {
+        char32_t character;
+        std::string_view bytes;
+    };
+    const WriteCase cases[] = {
+        {U'\0', {"\0", 1}},
+        {U'\x7f', "\x7f"},
+        {U'\u0080', "\xc2\x80"},
+        {U'\u07ff', "\xdf\xbf"},
+        {U'\u0800', "\xe0\xa0\x80"},
+        {U'\u2588', "\xe2\x96\x88"},
+        {U'\uffff', "\xef\xbf\xbf"},
+        {U'\U00010000', "\xf0\x90\x80\x80"},
+        {U'\U0003FFFF', "\xf0\xbf\xbf\xbf"},
+        {U'\U0010FFFF', "\xf4\x8f\xbf\xbf"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.character));
+        std::string written;
+        core::append_utf8(written, c.character);
+        EXPECT_EQ(written, c.bytes);
+        std::string_view text = written;
+        EXPECT_EQ(core::next_code_point(text), c.character);
+        EXPECT_TRUE(text.empty());
+    }
+}
+
+// A view may end inside a sequence whose remaining bytes follow it in memory, as when a text
+// is cut at a length: the bytes past its end are not the text's, and must not complete it.
+TEST(Utf8, AViewThatEndsInsideASequenceEndsThere) {
+    const std::string whole = "\xc3\xa9\xe2\x98\xba\xf0\x9f\x98\x80";
+    struct Cut {
+        std::size_t from, length;
+    };
+    const Cut cuts[] = {{0, 1}, {2, 1}, {2, 2}, {5, 1}, {5, 2}, {5, 3}};
+    for (const Cut cut : cuts) {
+        SCOPED_TRACE(std::to_string(cut.from) + "+" + std::to_string(cut.length));
+        std::string_view text = std::string_view(whole).substr(cut.from, cut.length);
+        EXPECT_EQ(core::next_code_point(text), std::nullopt);
+        EXPECT_TRUE(text.empty()) << "the whole cut sequence is taken off, and nothing beyond";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -163,6 +164,58 @@ TEST(Presenter, WithNothingToWakeItLooksOnceASlot) {
     EXPECT_EQ(target.shows, 2);
 }
 
+// A frame shows the picture through its own palette, as it stood when the picture was copied.
+TEST(Presenter, ConvertsThroughThePicturesOwnPalette) {
+    VirtualWindow window;
+    const core::Rgb dark_blue{0, 0, 0x55};
+    window.screen.modify([&](Picture& p) {
+        p.palette[0] = dark_blue;
+        p.palette[4] = core::Rgb{1, 2, 3};
+        return core::draw_line(p, {3, 0}, {3, 0}, 4);
+    });
+    window.presenter.set_target(window.target, bgra);
+    window.presenter.turn();
+    core::Palette palette = core::default_palette();
+    palette[0] = dark_blue;
+    palette[4] = core::Rgb{1, 2, 3};
+    const auto lookup = core::palette_lookup(palette, bgra);
+    EXPECT_EQ(window.target.pixel(3, 0), lookup[4]);
+    EXPECT_EQ(window.target.pixel(4, 0), lookup[0]);
+    EXPECT_NE(lookup[0], core::palette_lookup(core::default_palette(), bgra)[0]);
+}
+
+// A turn that comes late shows its frame and keeps the slots where they were, so that frames
+// keep their pace; only a turn a whole interval late starts the slots afresh. A presentation
+// that outlasts its slot still lets the loop wait a millisecond, not spin.
+TEST(Presenter, KeepsItsSlotsWhenATurnComesLate) {
+    VirtualWindow window;
+    window.presenter.set_target(window.target, bgra);
+    // Slots 1/30 s apart, as on a display whose rate is not known.
+    window.at(0);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(33));
+    window.draw(1, 4);
+    window.at(37);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(30)) << "the next slot is still at 66.7";
+    EXPECT_EQ(window.target.shows, 2);
+    window.draw(2, 4);
+    window.at(110);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(33)) << "more than a slot late: afresh";
+    EXPECT_EQ(window.target.shows, 3);
+
+    // A clock that has moved past the next slot by the time the turn asks it again.
+    std::vector<int> times_ms = {0, 45};
+    std::size_t asked = 0;
+    core::Screen screen;
+    Presenter slow(screen, [&] {
+        const int ms = times_ms[std::min(asked++, times_ms.size() - 1)];
+        return std::chrono::steady_clock::time_point{} + VirtualWindow::ms(ms);
+    });
+    MemoryTarget target;
+    slow.set_target(target, bgra);
+    EXPECT_EQ(slow.turn(), VirtualWindow::ms(1));
+    EXPECT_EQ(target.shows, 1);
+}
+
 // A texture that refuses its pixels must not leave a change unshown: the presenter does not
 // rest, and the next slot shows the picture although nothing changed since; nor may it ask
 // for the texture at every turn meanwhile.
@@ -322,6 +375,31 @@ TEST(Presenter, TakesItsSlotsAtTheDisplaysOwnFrames) {
             ASSERT_EQ(apart, left_out ? refreshes + 1 : refreshes) << "at frame " << shown_at[i];
         }
     }
+}
+
+// A new target, as a window or renderer made again brings, holds nothing yet: the next slot
+// converts the picture into it and shows it, although the picture has not changed since the
+// last frame went to the target before.
+TEST(Presenter, ANewTargetGetsThePictureWithoutAChangeOfIt) {
+    VirtualWindow window;
+    window.draw(3, 4);
+    window.presenter.set_target(window.target, bgra);
+    window.at(0);
+    window.presenter.turn();
+    window.at(40);
+    ASSERT_EQ(window.presenter.turn(), std::nullopt) << "everything shown: at rest";
+    ASSERT_EQ(window.target.uploads, 1);
+
+    MemoryTarget second;
+    window.presenter.set_target(second, bgra);
+    window.at(60);
+    window.presenter.turn();
+    EXPECT_EQ(second.uploads, 1);
+    EXPECT_EQ(second.shows, 1);
+    const auto lookup = core::palette_lookup(Picture{}.palette, bgra);
+    EXPECT_EQ(second.pixel(3, 0), lookup[4]);
+    EXPECT_EQ(second.pixel(4, 0), lookup[0]);
+    EXPECT_EQ(window.target.uploads, 1) << "the former target is left alone";
 }
 
 // The window system may have refused the size that was last asked for: each frame goes to the

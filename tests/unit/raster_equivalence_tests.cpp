@@ -266,6 +266,26 @@ TEST(RasterEquivalence, CirclesMatchThePlainTrace) {
     }
 }
 
+// Rings up to the size beyond which the outline is swept instead of traced are traced point
+// by point, tens of thousands of points a quadrant, with the plain trace's pixels: arcs
+// through the picture from centres below, beside and inside it.
+TEST(RasterEquivalence, RingsOfThousandsOfPixelsMatchThePlainTrace) {
+    constexpr double aspect = 35.0 / 48.0;
+    const double radii[] = {3000, 4200.5, 10000, 41000, 41721};
+    Pictures pictures;
+    for (const double radius : radii) {
+        const double ry = radius * aspect;
+        const std::pair<double, double> centres[] = {
+            {320, 100 + ry}, {500 - radius, 190}, {100 + radius, 300.5}, {320, 379 - ry}};
+        for (const auto& [x, y] : centres) {
+            const bool fast = core::draw_circle(pictures.fast, x, y, radius, 9);
+            const bool reference = plain::draw_circle(pictures.reference, x, y, radius, 9);
+            ASSERT_EQ(fast, reference) << x << ", " << y << " radius " << radius;
+            ASSERT_TRUE(pictures.same()) << x << ", " << y << " radius " << radius;
+        }
+    }
+}
+
 // A recorded run holds the picture after every step, as the pixels that changed since the
 // step before (since a blank picture for the first): runs of one colour, each as the count of
 // unchanged pixels before it, its length, both as 7-bit groups with a continuation bit, and

@@ -35,7 +35,13 @@ TEST(Screen, WakesASleepingPresenterOnceAtTheNextChange) {
     Screen screen;
     std::uint64_t seen = 0;
     Picture copy;
-    EXPECT_FALSE(screen.arm_wake(seen)) << "without a waker the presenter must keep looking";
+    EXPECT_FALSE(screen.arm_wake(seen)) << "the first picture is not shown yet";
+    {
+        Screen bare;
+        std::uint64_t shown = 0;
+        ASSERT_TRUE(bare.copy_if_changed(shown, copy));
+        EXPECT_FALSE(bare.arm_wake(shown)) << "without a waker the presenter must keep looking";
+    }
 
     int wakes = 0;
     screen.set_waker([&] { ++wakes; });

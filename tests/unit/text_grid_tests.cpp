@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -200,6 +201,14 @@ TEST_F(Text, PrintingWrapsAtColumn80AndHoldsTheCursorThere) {
          16,
          false,
          {}},
+        {"a text goes on after a bell where it stopped",
+         5,
+         75,
+         {{"ab\acd", LineEnd::No}},
+         5,
+         79,
+         false,
+         {{5, 75, 'a'}, {5, 76, 'b'}, {5, 77, 'c'}, {5, 78, 'd'}}},
         {"carriage return and line feed are line ends",
          5,
          10,
@@ -289,6 +298,159 @@ TEST_F(Text, LineEndBelowRow26ScrollsRows2To26Only) {
     EXPECT_EQ(character_at(*p, 24, 26, 15), 'Z');
     EXPECT_EQ(character_at(*p, 27, 27, 15), '[') << "row 27 kept its character";
     EXPECT_EQ(character_at(*p, 27, 80, 15), 'z');
+}
+
+// A line end takes the cursor to column 1 of the next row. Only from the bottom row of the
+// scrolling rows, or from below it, does it scroll them: their pixels and text move up one
+// row, the bottom one comes out empty, and the rows outside them, pixel rows 378 and 379
+// among them, stay as they were.
+TEST(TextGridLineEnds, GoDownFromEveryRowAndScrollOnlyFromTheBottomOfTheScrollingRows) {
+    struct Region {
+        int top, bottom;
+    };
+    // The program's own two, and others that the grid allows.
+    const Region regions[] = {{1, core::scrolling_rows}, {27, 27}, {1, 27}, {5, 10}, {3, 3}};
+    const auto pixel_row = [](Picture& p, int y) { return &p.at(0, y); };
+    auto before = std::make_unique<Picture>();
+    for (int row = 1; row <= core::text_rows; ++row) {
+        for (const int column : {1, row, 80}) {
+            core::paint_cell(*before, row, column, static_cast<std::uint8_t>('A' + row - 1),
+                             static_cast<std::uint8_t>(1 + row % 15));
+        }
+    }
+    // Pixel rows 378 and 379, below the last text row.
+    std::fill(pixel_row(*before, 378), pixel_row(*before, 379) + core::picture_width,
+              std::uint8_t{5});
+    auto after = std::make_unique<Picture>();
+    auto wanted = std::make_unique<Picture>();
+    for (const Region region : regions) {
+        for (int row = 1; row <= core::text_rows; ++row) {
+            SCOPED_TRACE("rows " + std::to_string(region.top) + "-" +
+                         std::to_string(region.bottom) + ", a line end from row " +
+                         std::to_string(row));
+            const bool scrolls = row >= region.bottom;
+            *wanted = *before;
+            if (scrolls) {
+                const int first_y = (region.top - 1) * core::cell_height;
+                const int bottom_y = (region.bottom - 1) * core::cell_height;
+                std::copy(pixel_row(*before, first_y + core::cell_height),
+                          pixel_row(*before, bottom_y + core::cell_height),
+                          pixel_row(*wanted, first_y));
+                std::fill(pixel_row(*wanted, bottom_y),
+                          pixel_row(*wanted, bottom_y + core::cell_height), std::uint8_t{0});
+                for (int r = region.top; r <= region.bottom; ++r) {
+                    for (int c = 1; c <= core::text_columns; ++c) {
+                        wanted->text.at(r, c) = r < region.bottom ? before->text.at(r + 1, c) : 0;
+                    }
+                }
+            }
+            *after = *before;
+            core::TextGrid grid;
+            grid.set_scrolling_rows(region.top, region.bottom);
+            ASSERT_TRUE(grid.locate(row, 40));
+            EXPECT_EQ(grid.line_end(*after), scrolls) << "whether pixels moved";
+            EXPECT_EQ(grid.row(), scrolls ? region.bottom : row + 1);
+            EXPECT_EQ(grid.column(), 1);
+            EXPECT_FALSE(grid.held());
+            EXPECT_TRUE(after->pixels == wanted->pixels) << "the pixels";
+            EXPECT_TRUE(after->text == wanted->text) << "the text";
+        }
+    }
+}
+
+// The codes that steer the cursor stop at the grid's edges, and those that go up, down, home
+// and clear keep to the scrolling rows, whichever rows those are.
+TEST(TextGridControls, StopAtTheEdgesOfTheGridAndOfTheScrollingRows) {
+    struct ControlCase {
+        const char* name;
+        int top, bottom;
+        int row, column;
+        const char* text;
+        int end_row, end_column;
+    };
+    const ControlCase cases[] = {
+        {"a tab from column 75 stops at 80", 1, 26, 5, 75, "\t", 5, 80},
+        {"a tab at column 80 stays", 1, 26, 5, 80, "\t", 5, 80},
+        {"a tab from column 72 goes to 73", 1, 26, 5, 72, "\t", 5, 73},
+        {"right at column 80 stays", 1, 26, 5, 80, "\x1c", 5, 80},
+        {"left at column 1 stays", 1, 26, 5, 1, "\x1d\x1d", 5, 1},
+        {"up at the top row stays", 1, 26, 1, 9, "\x1e", 1, 9},
+        {"up at the top of rows 5-10 stays", 5, 10, 5, 9, "\x1e", 5, 9},
+        {"up from inside rows 5-10", 5, 10, 7, 9, "\x1e\x1e\x1e", 5, 9},
+        {"down at the bottom row stays", 1, 26, 26, 9, "\x1f", 26, 9},
+        {"down at the bottom of rows 5-10 stays", 5, 10, 10, 9, "\x1f", 10, 9},
+        {"down from inside rows 5-10", 5, 10, 8, 9, "\x1f\x1f\x1f", 10, 9},
+        {"home goes to the top of the scrolling rows", 5, 10, 20, 30, "\x0b", 5, 1},
+        {"clearing goes there too", 5, 10, 20, 30, "\x0c", 5, 1},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        core::TextGrid grid;
+        grid.set_scrolling_rows(c.top, c.bottom);
+        ASSERT_TRUE(grid.locate(c.row, c.column));
+        core::PrintJob job{c.text};
+        EXPECT_FALSE(grid.print(picture, job, 15));
+        EXPECT_EQ(grid.row(), c.end_row);
+        EXPECT_EQ(grid.column(), c.end_column);
+        EXPECT_FALSE(grid.held());
+    }
+}
+
+// Code 12 clears every pixel row and every cell of the scrolling rows, and nothing else.
+TEST(TextGridControls, ClearingTakesTheScrollingRowsWholeAndLeavesTheRest) {
+    struct Region {
+        int top, bottom;
+    };
+    for (const Region region : {Region{1, core::scrolling_rows}, Region{5, 10}, Region{27, 27}}) {
+        SCOPED_TRACE(std::to_string(region.top) + "-" + std::to_string(region.bottom));
+        auto picture = std::make_unique<Picture>();
+        picture->pixels.fill(6);
+        for (int row = 1; row <= core::text_rows; ++row) {
+            picture->text.at(row, 1) = 'a';
+        }
+        core::TextGrid grid;
+        grid.set_scrolling_rows(region.top, region.bottom);
+        core::PrintJob job{"\x0c"};
+        grid.print(*picture, job, 15);
+        EXPECT_TRUE(job.changed);
+        const int first_y = (region.top - 1) * core::cell_height;
+        const int end_y = region.bottom * core::cell_height;
+        for (int y = 0; y < core::picture_height; ++y) {
+            const std::uint8_t wanted = y >= first_y && y < end_y ? 0 : 6;
+            for (int x = 0; x < core::picture_width; ++x) {
+                ASSERT_EQ(picture->at(x, y), wanted) << "(" << x << ", " << y << ")";
+            }
+        }
+        for (int row = 1; row <= core::text_rows; ++row) {
+            const bool cleared = row >= region.top && row <= region.bottom;
+            EXPECT_EQ(picture->text.at(row, 1), cleared ? 0 : 'a') << "row " << row;
+        }
+    }
+}
+
+// Printed text changes the picture, and so the change counter that tells the presenter there is
+// a new frame to show.
+TEST_F(Text, PrintingThatChangesThePictureOwesAFrame) {
+    struct Printing {
+        const char* name;
+        std::string text;
+        int column;
+    };
+    const Printing printings[] = {
+        {"a character", "A", 5},
+        {"another over it", "B", 5},
+        {"a line end that scrolls", "\n", 7},
+        {"blanks too long for the row, which start a fresh one by scrolling", std::string(10, ' '),
+         75},
+    };
+    for (const Printing& p : printings) {
+        SCOPED_TRACE(p.name);
+        runtime.locate(26, p.column);
+        const std::uint64_t before = runtime.screen().changes();
+        runtime.print_text(p.text, LineEnd::No);
+        EXPECT_NE(runtime.screen().changes(), before);
+    }
 }
 
 TEST_F(Text, CodeSevenPausesAndDrawsNothing) {

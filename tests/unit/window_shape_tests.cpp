@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/present/window_shape.hpp"
@@ -37,6 +38,22 @@ TEST(WindowShape, ResizesBackToThePicturesShape) {
         {"both by the same amount: the height stays", {{{740, 480}, Size{808, 480}}}},
         {"the picture's own shape is left alone", {{{1280, 760}, std::nullopt}}},
         {"so is a shape a pixel off it", {{{705, 419}, std::nullopt}}},
+        {"a pixel lower is left alone", {{{640, 379}, std::nullopt}}},
+        {"a pixel higher is left alone", {{{640, 381}, std::nullopt}}},
+        {"a pixel narrower is left alone", {{{639, 380}, std::nullopt}}},
+        {"a pixel wider is left alone", {{{641, 380}, std::nullopt}}},
+        {"two pixels lower: the width follows", {{{640, 378}, Size{636, 378}}}},
+        {"two pixels higher: the width follows", {{{640, 382}, Size{643, 382}}}},
+        {"two pixels narrower: the height follows", {{{638, 380}, Size{638, 378}}}},
+        {"four pixels wider, two too wide for the height: the height follows",
+         {{{644, 380}, Size{644, 382}}}},
+        {"a multiple of the corrected shape, as a window manager's scaling makes it, is left "
+         "alone",
+         {{{1001, 380}, Size{1001, 594}},
+          {{1001, 594}, std::nullopt},
+          {{6006, 3564}, std::nullopt}}},
+        {"one pixel wide: no height of 0 is asked for", {{{1, 100}, std::nullopt}}},
+        {"a drawing area of no width is left alone", {{{0, 2000}, std::nullopt}}},
         {"a second drag is corrected again",
          {{{1000, 380}, Size{1000, 593}},
           {{1000, 593}, std::nullopt},
@@ -86,6 +103,19 @@ TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
         {"maximised, restored and maximised again before the way back",
          {{{1280, 1000}, Sizing::Managed, std::nullopt},
           {{1615, 959}, Sizing::Free, std::nullopt, 100},
+          {{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, Size{840, 498}}}},
+        // The manager may have refused the correction or not carried it out yet; the way back
+        // cannot tell, and asks for the corrected size once more.
+        {"a correction not carried out, then maximised: back at the corrected size",
+         {{{1000, 498}, Sizing::Free, Size{1000, 593}},
+          {{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1000, 498}, Sizing::Free, Size{1000, 593}},
+          // A multiple of the shape it went back to, as a window manager's scaling makes it.
+          {{6000, 3558}, Sizing::Free, std::nullopt}}},
+        {"maximised a second time after the way back, and back again",
+         {{{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{840, 498}, Sizing::Free, std::nullopt},
           {{1280, 1000}, Sizing::Managed, std::nullopt},
           {{1615, 959}, Sizing::Free, Size{840, 498}}}},
         {"after the way back a drag is corrected again",
@@ -260,6 +290,12 @@ TEST(WindowShape, WaitsUntilADragHasSettledAndMeasuresFromItsStart) {
           {2000, {}, {}}}},
         {"from the size before the drag, not from the step before",
          {{0, Size{900, 390}, {}}, {100, Size{905, 480}, {}}, {400, {}, Size{905, 537}}}},
+        {"a refused correction is not asked for again when a drag comes back to its size",
+         {{0, Size{1000, 380}, {}},
+          {300, {}, Size{1000, 593}},
+          {1000, Size{1100, 380}, {}},
+          {1100, Size{1000, 380}, {}},
+          {1400, {}, {}}}},
         {"a drag back to where it began",
          {{0, Size{700, 380}, {}}, {100, Size{640, 380}, {}}, {400, {}, {}}}},
         {"a manager that keeps the shape itself",
@@ -292,6 +328,72 @@ TEST(WindowShape, SaysWhenTheLatestSizeSettles) {
     EXPECT_EQ(shape.settles_at(), std::nullopt);
 }
 
+// Truncation and a window manager's rounding of the aspect ratio leave a size up to one pixel
+// off the picture's shape; two pixels off is another shape.
+TEST(WindowShape, HasThePicturesShapeToWithinOnePixel) {
+    struct ShapeCase {
+        Size size;
+        bool picture_shape;
+    };
+    const ShapeCase cases[] = {
+        {{640, 380}, true},    {{640, 379}, true},   {{640, 381}, true},  {{639, 380}, true},
+        {{642, 380}, true},    {{640, 378}, false},  {{640, 382}, false}, {{638, 380}, false},
+        {{644, 380}, false},   {{1000, 593}, true},  {{1000, 594}, true}, {{1000, 592}, true},
+        {{1000, 595}, false},  {{1000, 591}, false}, {{32, 19}, true},    {{1, 1}, true},
+        {{645, 384}, true},    {{6, 1}, false},      {{0, 0}, false},     {{640, 0}, false},
+        {{-640, -380}, false},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
+        EXPECT_EQ(core::has_picture_shape(c.size), c.picture_shape);
+    }
+}
+
+// Sharp blocks only at the picture's own size, or at a whole multiple of it that is the
+// desktop's own scale; any other size, a multiple of one and a half or a whole multiple the
+// user made among them, is filtered.
+TEST(WindowShape, ScalesSharplyOnlyAtItsOwnSizeOrTheDesktopsWholeScale) {
+    struct ScalingCase {
+        Rect area;
+        int desktop_scale;
+        core::Scaling scaling;
+    };
+    using core::Scaling;
+    const ScalingCase cases[] = {
+        {{0, 0, 640, 380}, 1, Scaling::Nearest},   {{0, 0, 640, 380}, 2, Scaling::Nearest},
+        {{51, 7, 1280, 760}, 2, Scaling::Nearest}, {{0, 0, 1280, 760}, 1, Scaling::Linear},
+        {{0, 0, 1920, 1140}, 3, Scaling::Nearest}, {{0, 0, 1920, 1140}, 2, Scaling::Linear},
+        {{0, 0, 960, 570}, 2, Scaling::Linear},    {{0, 0, 1600, 950}, 2, Scaling::Linear},
+        {{0, 0, 320, 190}, 1, Scaling::Linear},    {{0, 0, 1000, 593}, 1, Scaling::Linear},
+        {{0, 0, 641, 380}, 1, Scaling::Linear},    {{0, 0, 640, 379}, 1, Scaling::Linear},
+        {{0, 0, 1280, 761}, 2, Scaling::Linear},   {{0, 0, 1280, 380}, 2, Scaling::Linear},
+        {{0, 0, 0, 0}, 1, Scaling::Linear},        {{0, 0, 0, 0}, 0, Scaling::Linear},
+    };
+    for (const ScalingCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height) + " at " +
+                     std::to_string(c.desktop_scale));
+        EXPECT_EQ(core::scaling_for(c.area, c.desktop_scale), c.scaling);
+    }
+}
+
+// The size a window opens at, or goes back to, in a space of any shape: as wide as the space
+// where the height that asks for fits, else as high; never below the smallest exact size.
+TEST(WindowShape, TheLargestPictureSizeKeepsTheWidthWhereItCan) {
+    struct LargestCase {
+        Size space, size;
+    };
+    const LargestCase cases[] = {
+        {{640, 380}, {640, 380}},  {{1000, 593}, {1000, 593}},  {{1000, 700}, {1000, 593}},
+        {{2000, 593}, {998, 593}}, {{1280, 1024}, {1280, 760}}, {{1920, 1080}, {1818, 1080}},
+        {{32, 19}, {32, 19}},      {{31, 100}, {32, 19}},       {{100, 18}, {32, 19}},
+        {{0, 0}, {32, 19}},
+    };
+    for (const LargestCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.space.width) + "x" + std::to_string(c.space.height));
+        EXPECT_EQ(core::largest_picture_size(c.space), c.size);
+    }
+}
+
 TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
     struct AreaCase {
         const char* name;
@@ -303,6 +405,9 @@ TEST(WindowShape, FillsADrawingAreaOfThePicturesShapeAndLetterboxesAnyOther) {
         {"a full screen, bars beside", {1920, 1080}, {51, 0, 1818, 1080}},
         {"a full screen, bars above and below", {1280, 1024}, {0, 132, 1280, 760}},
         {"a corrected window, height truncated", {1000, 593}, {0, 0, 1000, 593}},
+        {"a pixel lower: filled", {640, 379}, {0, 0, 640, 379}},
+        {"two pixels lower: bars beside", {640, 378}, {2, 0, 636, 378}},
+        {"two pixels narrower: bars above and below", {638, 380}, {0, 1, 638, 378}},
         {"a corrected window, width truncated: filled, no black row", {842, 500}, {0, 0, 842, 500}},
         {"a window made wider, correction pending", {1000, 380}, {180, 0, 640, 380}},
         {"a window made taller, correction pending", {640, 580}, {0, 100, 640, 380}},
