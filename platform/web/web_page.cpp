@@ -256,7 +256,10 @@ void WebPage::frame(double time_ms) {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double, std::milli>(time_ms)));
     keep_to(presenter().turn_at_frame(at), true);
+    // While the beam moves, the page turns only here: an answer ended then, the last one before
+    // the animation among them, reaches the address from here.
     mirror_text();
+    mirror_answers();
 }
 
 void WebPage::keep_to(std::optional<std::chrono::milliseconds> wait, bool in_frame) {
