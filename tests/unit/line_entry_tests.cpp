@@ -258,6 +258,22 @@ TEST_F(Entry, CursorBlockIsTheCellExclusiveOredWithTheForeground) {
     EXPECT_EQ(during->at(5 * 8, 3 * 14), 9 ^ 6) << "a pixel of the block, not of a glyph";
 }
 
+// Code 7 takes the cursor away for its pause, which holds no lock, and shows it again after it:
+// the entry then waits with the cursor block where the next character goes.
+TEST_F(Entry, TheCursorBlockComesBackAfterCodeSevensPause) {
+    runtime.set_colour(6, 0);
+    runtime.locate(4, 3);
+    const auto before = picture();
+    platform.type("7\a");
+    EXPECT_THROW(runtime.input_value(EntryKind::Text), headless::ScriptExhausted);
+    const auto after = picture();
+
+    core::Picture expected = *before;
+    core::paint_cell(expected, 4, 3, '7', 6);
+    core::invert_cell(expected, 4, 4, 6);
+    EXPECT_TRUE(after->pixels == expected.pixels);
+}
+
 // Writes down how the entry lets time pass.
 struct TimedPlatform final : headless::HeadlessPlatform {
     using HeadlessPlatform::HeadlessPlatform;

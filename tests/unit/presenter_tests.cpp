@@ -334,13 +334,14 @@ TEST(Presenter, KeepsThePaceOfTheDisplayWhileThePictureMoves) {
 // In a page the presenter turns at the browser's frames, which the display shows: each frame
 // of a moving picture is taken at the frame nearest its slot and stays for the same number of
 // refreshes, also when the browser leaves a frame out now and then or the first frame after a
-// rest came between two of the browser's frames.
+// rest came between two of the browser's frames; a rate not known is taken for 60 Hz.
 TEST(Presenter, TakesItsSlotsAtTheDisplaysOwnFrames) {
-    for (const double hz : {60.0, 144.0}) {
-        SCOPED_TRACE(hz);
+    for (const double told_hz : {60.0, 144.0, 0.0}) {
+        SCOPED_TRACE(told_hz);
         VirtualWindow window;
-        window.presenter.set_refresh_rate(hz);
+        window.presenter.set_refresh_rate(told_hz);
         window.presenter.set_target(window.target, bgra);
+        const double hz = told_hz == 0 ? 60 : told_hz;
         const auto period =
             std::chrono::duration_cast<Presenter::Duration>(std::chrono::duration<double>(1 / hz));
         const int refreshes = hz == 60.0 ? 2 : 5;
@@ -375,6 +376,25 @@ TEST(Presenter, TakesItsSlotsAtTheDisplaysOwnFrames) {
             ASSERT_EQ(apart, left_out ? refreshes + 1 : refreshes) << "at frame " << shown_at[i];
         }
     }
+}
+
+// In a page the turns at the display's frames come between turns for events, and a frame's
+// time is when it began, which may be before an event handled during it put the presenter at
+// rest: a refresh asked for then is owed a frame, not slept through until the picture changes.
+TEST(Presenter, ARefreshAtRestIsNotSleptThroughAtAFrameThatBeganBeforeTheRest) {
+    VirtualWindow window;
+    window.presenter.set_refresh_rate(60);
+    window.presenter.set_target(window.target, bgra);
+    window.at(0);
+    window.presenter.turn();
+    window.at(40);
+    ASSERT_EQ(window.presenter.turn(), std::nullopt) << "nothing new: at rest";
+    window.presenter.refresh();
+    const auto frame_began = std::chrono::steady_clock::time_point{} + VirtualWindow::ms(20);
+    EXPECT_TRUE(window.presenter.turn_at_frame(frame_began)) << "a frame is owed";
+    window.at(41);
+    window.presenter.turn();
+    EXPECT_EQ(window.target.shows, 2);
 }
 
 // A new target, as a window or renderer made again brings, holds nothing yet: the next slot

@@ -122,6 +122,21 @@ TEST(WindowShape, LeavesAManagedSizeAloneAndGoesBackToTheSizeBefore) {
          {{{1280, 1000}, Sizing::Managed, std::nullopt},
           {{840, 498}, Sizing::Free, std::nullopt},
           {{1000, 498}, Sizing::Free, Size{1000, 593}}}},
+        {"back at the size before, then at a multiple of its shape, as a manager's scaling makes "
+         "it",
+         {{{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, Size{840, 498}},
+          {{8400, 4980}, Sizing::Free, std::nullopt}}},
+        {"a size the compositor gave, not of the picture's shape: back at the largest that fits "
+         "in it",
+         {{{1000, 380}, Sizing::Given, std::nullopt},
+          {{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, Size{640, 380}}}},
+        {"a correction that a drag to a size of the shape overtook, then maximised",
+         {{{1000, 498}, Sizing::Free, Size{1000, 593}},
+          {{1200, 712}, Sizing::Free, std::nullopt},
+          {{1280, 1000}, Sizing::Managed, std::nullopt},
+          {{1615, 959}, Sizing::Free, Size{1200, 712}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +266,16 @@ TEST(WindowShape, KeepsAGivenSizeAndMeasuresTheNextDragFromIt) {
     managed.on_resized({1280, 1000}, at_ms(0), Sizing::Managed);
     managed.on_resized({900, 500}, at_ms(100), Sizing::Given);
     EXPECT_EQ(managed.correction(at_ms(1000)), std::nullopt);
+    // Maximised again: the way back is to the given size, at the picture's shape.
+    managed.on_resized({1280, 1000}, at_ms(1000), Sizing::Managed);
+    managed.on_resized({1615, 959}, at_ms(1100));
+    EXPECT_EQ(managed.correction(at_ms(1400)), (Size{842, 500}));
+
+    WindowShape dragged({640, 380});
+    dragged.on_resized({1280, 1000}, at_ms(0), Sizing::Managed);
+    dragged.on_resized({900, 500}, at_ms(100), Sizing::Given);
+    dragged.on_resized({1000, 500}, at_ms(1000));
+    EXPECT_EQ(dragged.correction(at_ms(1300)), (Size{1000, 593})) << "a drag, not the way back";
 }
 
 // Without remembering its own correction, the truncated size would be corrected again and
