@@ -106,7 +106,10 @@ std::optional<std::chrono::milliseconds> Presenter::turn_at(
     if (target_ == nullptr) {
         return std::nullopt;
     }
-    if (now + early >= next_frame_) {
+    // The drawing stopped for a key: what it drew shows now, since no motion follows that an
+    // early frame could make uneven.
+    const bool settled = screen_.settled_beyond(shown_changes_);
+    if (now + early >= next_frame_ || settled) {
         const bool rested = at_rest_;
         at_rest_ = present() == Outcome::NothingNew;
         // A slot that found nothing new stays where it is, already come: the next change is
@@ -117,7 +120,7 @@ std::optional<std::chrono::milliseconds> Presenter::turn_at(
             // the loop turns a little late; on the display's frames from the frame that took
             // it, since that is when the display shows it; and after a rest, or a turn later
             // than a whole interval, from now.
-            const bool from_now = rested || on_frame || next_frame_ + interval_ <= now;
+            const bool from_now = rested || on_frame || settled || next_frame_ + interval_ <= now;
             next_frame_ = (from_now ? now : next_frame_) + interval_;
         }
     }

@@ -45,4 +45,26 @@ bool Screen::arm_wake(std::uint64_t seen) const {
     return wake_armed_;
 }
 
+void Screen::settle() {
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        const std::uint64_t now = changes_.load(std::memory_order_relaxed);
+        if (settled_.load(std::memory_order_relaxed) == now) {
+            return;
+        }
+        settled_.store(now, std::memory_order_release);
+        // Armed, the presenter has everything; woken by the last change, it is on its way.
+        wake = waker_ != nullptr && !wake_armed_ && woken_at_ != now;
+    }
+    if (wake) {
+        waker_();
+    }
+}
+
+bool Screen::settled_beyond(std::uint64_t seen) const {
+    const std::uint64_t now = changes();
+    return now != seen && settled_.load(std::memory_order_acquire) == now;
+}
+
 }  // namespace core

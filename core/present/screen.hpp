@@ -28,6 +28,9 @@ class Screen {
                                std::memory_order_release);
                 wake = wake_armed_;
                 wake_armed_ = false;
+                if (wake) {
+                    woken_at_ = changes_.load(std::memory_order_relaxed);
+                }
             }
         }
         if (wake) {
@@ -54,6 +57,13 @@ class Screen {
     // means that no change can slip between the two.
     bool arm_wake(std::uint64_t seen) const;
 
+    // The drawing thread is about to wait for a key: nothing changes until one comes, so what it
+    // drew may show at once rather than at the presenter's next slot (the paused picture, say).
+    // Wakes a presenter that keeps to its slots, when there was a change since the last settle;
+    // one asleep at rest has been woken by that change already.
+    void settle();
+    // Whether the drawing thread settled after its last change, and that change is not `seen`.
+    bool settled_beyond(std::uint64_t seen) const;
     // Set before any other thread draws; called by changes after `arm_wake`.
     void set_waker(std::function<void()> waker) { waker_ = std::move(waker); }
     // Whether a change can wake the presenter at all.
@@ -63,7 +73,11 @@ class Screen {
     mutable std::mutex mutex_;
     Picture picture_;
     std::atomic<std::uint64_t> changes_{1};
+    // The count of changes when the drawing thread last settled.
+    std::atomic<std::uint64_t> settled_{0};
     mutable bool wake_armed_ = false;
+    // The count of changes when a change last woke the presenter.
+    std::uint64_t woken_at_ = 0;
     std::function<void()> waker_;
 };
 

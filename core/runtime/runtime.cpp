@@ -236,6 +236,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
         const std::string key = take_key();
         if (key.empty()) {
             // Nothing to pace: the first key after a rest is taken as soon as it comes.
+            screen_.settle();
             platform_.wait_for_press(keyboard_, seen);
             continue;
         }
@@ -281,7 +282,10 @@ std::string Runtime::take_key() {
     return std::string{'\0', static_cast<char>(key->scan_code)};
 }
 
-void Runtime::wait_key() { platform_.wait_for_press(keyboard_, keyboard_.presses()); }
+void Runtime::wait_key() {
+    screen_.settle();
+    platform_.wait_for_press(keyboard_, keyboard_.presses());
+}
 
 void Runtime::end_program() {
     // The keys typed before the end are thrown away before any of it can show: a key pressed
@@ -301,6 +305,7 @@ void Runtime::end_program() {
         if (keyboard_.pop()) {
             break;
         }
+        screen_.settle();
         platform_.wait_for_press(keyboard_, seen);
     }
     // The platform ends the process; the loop only tells the compiler that control stays here.

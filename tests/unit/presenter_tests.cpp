@@ -216,6 +216,43 @@ TEST(Presenter, KeepsItsSlotsWhenATurnComesLate) {
     EXPECT_EQ(target.shows, 1);
 }
 
+// While the beam moves, a change waits for its slot; once the drawing thread settles to wait for
+// a key (the pause), what it drew shows at the next turn, and the slots count afresh from it. A
+// settle with no change since the last one wakes nothing, and nor does one at rest, where the
+// change itself has woken the presenter.
+TEST(Presenter, ShowsWhatWasDrawnAtOnceWhenTheDrawingSettlesForAKey) {
+    VirtualWindow window;
+    window.presenter.set_target(window.target, bgra);
+    window.at(0);
+    window.presenter.turn();
+    window.draw(1, 4);
+    window.at(34);
+    window.presenter.turn();
+    ASSERT_EQ(window.target.shows, 2) << "moving";
+
+    window.draw(2, 4);
+    window.at(40);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(27)) << "not yet settled: the slot at 66.7";
+    EXPECT_EQ(window.target.shows, 2);
+    const int wakes = window.wakes;
+    window.screen.settle();
+    EXPECT_EQ(window.wakes, wakes + 1) << "the settle wakes the presenter";
+    window.screen.settle();
+    EXPECT_EQ(window.wakes, wakes + 1) << "nothing new since: no second wake";
+    window.at(41);
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(33)) << "shown, the next slot from now";
+    EXPECT_EQ(window.target.shows, 3);
+
+    window.at(80);
+    EXPECT_EQ(window.presenter.turn(), std::nullopt) << "nothing new: at rest";
+    window.draw(3, 4);
+    EXPECT_EQ(window.wakes, wakes + 2) << "a change at rest wakes the presenter";
+    window.screen.settle();
+    EXPECT_EQ(window.wakes, wakes + 2) << "and the settle after it does not again";
+    window.presenter.turn();
+    EXPECT_EQ(window.target.shows, 4);
+}
+
 // A texture that refuses its pixels must not leave a change unshown: the presenter does not
 // rest, and the next slot shows the picture although nothing changed since; nor may it ask
 // for the texture at every turn meanwhile.
