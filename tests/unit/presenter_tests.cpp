@@ -232,7 +232,8 @@ TEST(Presenter, ShowsWhatWasDrawnAtOnceWhenTheDrawingSettlesForAKey) {
 
     window.draw(2, 4);
     window.at(40);
-    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(27)) << "not yet settled: the slot at 66.7";
+    EXPECT_EQ(window.presenter.turn(), VirtualWindow::ms(27))
+        << "not yet settled: the slot at 66.7";
     EXPECT_EQ(window.target.shows, 2);
     const int wakes = window.wakes;
     window.screen.settle();
