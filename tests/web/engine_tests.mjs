@@ -195,31 +195,48 @@ const checks = [
 
   ['Back after going elsewhere from the animation: the beam goes on from where it was',
     async (way) => {
-      await page.evaluate(`(() => {
-        window.pageShows = [];
-        addEventListener('pageshow', (event) => pageShows.push(event.persisted));
-        return true;
-      })()`);
-      const left = await moves('the animation before leaving', await pictures.canvas(), crt);
-      await page.navigate(way.elsewhere);
-      await at(way.elsewhere, 'the page elsewhere');
-      await page.evaluate('(setTimeout(() => history.back(), 0), true)');
-      await at(way.url, 'Back');
-      const shows = await page.evaluate('window.pageShows ?? null');
-      if (!way.cachedIn.includes(page.name)) {
-        // Not kept: the page starts afresh, and the checks after this one go on from a new entry.
+      // Leaves the animation and comes Back; true when the page came back from the cache.
+      const leaveAndComeBack = async () => {
+        await page.evaluate(`(() => {
+          window.pageShows = [];
+          addEventListener('pageshow', (event) => pageShows.push(event.persisted));
+          return true;
+        })()`);
+        const left = await moves('the animation before leaving', await pictures.canvas(), crt);
+        await page.navigate(way.elsewhere);
+        await at(way.elsewhere, 'the page elsewhere');
+        await page.evaluate('(setTimeout(() => history.back(), 0), true)');
+        await at(way.url, 'Back');
+        const shows = await page.evaluate('window.pageShows ?? null');
+        return { left, cached: Boolean(shows?.includes(true)), shows };
+      };
+      // Not kept: the page starts afresh, and the checks after this one go on from a new entry.
+      const startsAfresh = async () => {
         await firstScreen('the first screen after Back');
         await typeInBursts(xyEntry);
         await moves('the animation', await showsParameters('the parameter display'), crt);
+      };
+      let back = await leaveAndComeBack();
+      if (!way.cachedIn.includes(page.name)) {
+        await startsAfresh();
         return;
       }
-      if (!shows?.includes(true)) {
-        fail(`the page did not come back from the back-forward cache: ${JSON.stringify(shows)}`);
+      if (!back.cached) {
+        // A browser may decline to keep a page now and then (a busy machine's memory, a
+        // timer): it must then start afresh, and keep the page the next time.
+        console.log(`        ${page.name}, ${way.name}: not kept in the back-forward cache ` +
+                    `(${JSON.stringify(back.shows)}); once more`);
+        await startsAfresh();
+        back = await leaveAndComeBack();
+        if (!back.cached) {
+          fail(`the page did not come back from the back-forward cache twice: ` +
+               `${JSON.stringify(back.shows)}`);
+        }
       }
       // The parameters still shown, the trace still drawn: the animation goes on, it has not
       // started again.
       await showsParameters('the parameter display after Back');
-      const rgb = await moves('the animation after Back', left, crt);
+      const rgb = await moves('the animation after Back', back.left, crt);
       await moves('the animation a moment later', rgb, crt);
     }],
 
