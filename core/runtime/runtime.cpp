@@ -283,8 +283,10 @@ std::string Runtime::take_key() {
 }
 
 void Runtime::wait_key() {
+    // Counted before the picture can show: a key pressed as soon as it shows ends the wait.
+    const std::uint64_t seen = keyboard_.presses();
     screen_.settle();
-    platform_.wait_for_press(keyboard_, keyboard_.presses());
+    platform_.wait_for_press(keyboard_, seen);
 }
 
 void Runtime::end_program() {
