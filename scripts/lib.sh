@@ -8,9 +8,10 @@
 #   take_out_dir OUT_DIR
 #                 for a script whose one argument is a folder to write into: makes it and sets
 #                 out to its full path
-#   jobs          how many compile jobs run at once: OSC_JOBS, or the processors this process
-#                 may use; exported as CMAKE_BUILD_PARALLEL_LEVEL, which `cmake --build` and
-#                 `cmake --workflow` follow
+#   jobs          how many compile jobs and tests run at once: OSC_JOBS, or the processors this
+#                 process may use; exported as CMAKE_BUILD_PARALLEL_LEVEL and
+#                 CTEST_PARALLEL_LEVEL, which `cmake --build`, `ctest` and `cmake --workflow`
+#                 follow
 #   new_scratch   makes the folder $scratch, removed on exit
 #   at_exit CMD   runs CMD on exit, before the X server and the web server stop
 #   run_workflow PRESET
@@ -26,6 +27,10 @@ cd "$root"
 # nproc counts the processors this process may run on.
 jobs=${OSC_JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+# The end-to-end tests spend most of their time waiting for pictures, each on a display of its
+# own, and their patience grows with the load: run side by side, they take a fraction of the
+# time they take one after another, most of all on a machine of few processors.
+export CTEST_PARALLEL_LEVEL=$jobs
 
 # shellcheck source=scripts/private-xvfb.sh
 source "$root/scripts/private-xvfb.sh"

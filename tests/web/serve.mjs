@@ -58,6 +58,10 @@ export function serve(root, { isolated = false, headers: extra = () => ({}), pag
       response.writeHead(404, headers).end();
     }
   });
+  // A browser keeps its connections open between a page's loads. Node closes an idle one after
+  // 5 s, and a request the browser sends on it in that moment is reset: on a busy machine a page's
+  // report of a violation, or a frame's page, was lost so. The checks' servers keep them open.
+  server.keepAliveTimeout = 0;
   return new Promise((resolve, reject) => {
     server.on('error', reject);
     server.listen(0, '127.0.0.1', () => {
