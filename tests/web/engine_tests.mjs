@@ -432,23 +432,22 @@ const engineChecks = [
       const server = await serve(root, {
         headers: () => ({ 'Content-Security-Policy': `${c.policy}; report-uri ${violationsPath}` }),
       });
-      try {
-        const what = `${c.name} under ${JSON.stringify(c.policy)}`;
-        await page.navigate(server.url + (c.file ?? ''));
-        if (!c.runs) {
-          await says(what, c.says);
-          // What the browser refused, it may report as errors of the page's.
-          page.problems.length = 0;
-          continue;
-        }
-        await firstScreen(what);
-        // Long enough for a report of what the page did while it started to arrive.
-        await sleep(1000);
-        if (server.violations.length) {
-          fail(`${what} violates it: ${server.violations.join('\n')}`);
-        }
-      } finally {
-        await server.close();
+      // A browser may send a case's reports, or fetch for its page, after the check has moved
+      // on: refused by a closed server, that would be said in the next check's console.
+      policyServers.push(server);
+      const what = `${c.name} under ${JSON.stringify(c.policy)}`;
+      await page.navigate(server.url + (c.file ?? ''));
+      if (!c.runs) {
+        await says(what, c.says);
+        // What the browser refused, it may report as errors of the page's.
+        page.problems.length = 0;
+        continue;
+      }
+      await firstScreen(what);
+      // Long enough for a report of what the page did while it started to arrive.
+      await sleep(1000);
+      if (server.violations.length) {
+        fail(`${what} violates it: ${server.violations.join('\n')}`);
       }
     }
   }],
@@ -539,6 +538,8 @@ const pages = {
 };
 const plain = await serve(root, { pages });
 const isolated = await serve(root, { isolated: true, pages });
+// The servers of the policy check's cases, each open until every engine is done.
+const policyServers = [];
 // The engines that keep a page in the back-forward cache: Chromium none opened from disk.
 const cachedAll = ['Chromium', 'Firefox', 'WebKit'];
 const cachedFromDisk = ['Firefox', 'WebKit'];
@@ -612,6 +613,7 @@ try {
 } finally {
   await plain.close();
   await isolated.close();
+  await Promise.all(policyServers.map((server) => server.close()));
   rmSync(elsewhereDir, { recursive: true, force: true });
   removeSavedCopies();
 }
