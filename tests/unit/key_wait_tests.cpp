@@ -23,6 +23,7 @@
 
 #include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "tests/unit/pausing_platform.hpp"
 
 namespace {
 
@@ -30,29 +31,19 @@ using core::EntryKind;
 
 // Notes when the picture changed, as the program's next sleep, look or wait finds it, and how
 // much of the time the program spent asleep rather than waiting for a key.
-struct Recorder final : headless::HeadlessPlatform {
-    using HeadlessPlatform::HeadlessPlatform;
+struct Recorder final : unit_testing::PausingPlatform {
     const core::Screen* screen = nullptr;
     std::uint64_t seen_changes = 0;
     std::vector<std::uint64_t> changed_at_ms;
     std::uint64_t slept_ms = 0;
 
     void sleep_ms(int duration_ms) override {
-        note();
         slept_ms += static_cast<std::uint64_t>(duration_ms);
-        HeadlessPlatform::sleep_ms(duration_ms);
-    }
-    void yield() override {
-        note();
-        HeadlessPlatform::yield();
-    }
-    void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override {
-        note();
-        HeadlessPlatform::wait_for_press(keys, seen);
+        PausingPlatform::sleep_ms(duration_ms);
     }
 
   private:
-    void note() {
+    void before_pause() override {
         if (screen->changes() != seen_changes) {
             seen_changes = screen->changes();
             changed_at_ms.push_back(elapsed_ms());

@@ -19,6 +19,7 @@
 #include "core/present/presenter.hpp"
 #include "core/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "tests/unit/pausing_platform.hpp"
 
 namespace {
 
@@ -62,22 +63,11 @@ class RecordingTarget final : public core::FrameTarget {
 };
 
 // Notes the picture whenever the program lets time pass, before the scripted keys arrive.
-struct NotingPlatform final : headless::HeadlessPlatform {
+struct NotingPlatform final : unit_testing::PausingPlatform {
     void note() {
         between.insert(screen->read([](const Picture& p) { return shown_as(p); }));
     }
-    void sleep_ms(int duration_ms) override {
-        note();
-        HeadlessPlatform::sleep_ms(duration_ms);
-    }
-    void yield() override {
-        note();
-        HeadlessPlatform::yield();
-    }
-    void wait_for_press(const core::KeyboardBuffer& keys, std::uint64_t seen) override {
-        note();
-        HeadlessPlatform::wait_for_press(keys, seen);
-    }
+    void before_pause() override { note(); }
 
     core::Screen* screen = nullptr;
     std::set<std::uint64_t> between;
