@@ -327,7 +327,7 @@ say "X server $DISPLAY on this machine's side; trying commit $commit"
 
 if ! try_in_fresh_root readme check "${OSC_FRESH_ROOT_DROP:-}" "$stages"; then
     tail -n 30 "$logs/readme.log" >&2
-    fail "the README's commands do not work on a fresh Debian 12"
+    fail "the README's commands, or the tests its test command runs, fail on a fresh Debian 12"
 fi
 
 # The check's own test.
