@@ -236,8 +236,7 @@ EntryValue Runtime::input_value(EntryKind kind) {
         const std::string key = take_key();
         if (key.empty()) {
             // Nothing to pace: the first key after a rest is taken as soon as it comes.
-            screen_.settle();
-            platform_.wait_for_press(keyboard_, seen);
+            await_press(seen);
             continue;
         }
         if (key.size() == 1) {
@@ -285,6 +284,10 @@ std::string Runtime::take_key() {
 void Runtime::wait_key() {
     // Counted before the picture can show: a key pressed as soon as it shows ends the wait.
     const std::uint64_t seen = keyboard_.presses();
+    await_press(seen);
+}
+
+void Runtime::await_press(std::uint64_t seen) {
     screen_.settle();
     platform_.wait_for_press(keyboard_, seen);
 }
@@ -307,8 +310,7 @@ void Runtime::end_program() {
         if (keyboard_.pop()) {
             break;
         }
-        screen_.settle();
-        platform_.wait_for_press(keyboard_, seen);
+        await_press(seen);
     }
     // The platform ends the process; the loop only tells the compiler that control stays here.
     for (;;) {

@@ -110,6 +110,9 @@ class Runtime {
   private:
     // The oldest waiting key as read_key gives it, unrecorded: a line entry records its text.
     std::string take_key();
+    // Waits for a press after the count `seen`, with what was drawn free to show at once:
+    // nothing changes until a key comes.
+    void await_press(std::uint64_t seen);
     // Prints without the pause of code 7; for texts that hold none.
     void print_now(Picture& picture, std::string_view text, LineEnd line_end);
     // The cursor block, shown or taken away: in `picture`, inside a change, or as a change
